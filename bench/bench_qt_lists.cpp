@@ -1,7 +1,9 @@
 // Return at the end of a 5,000-item numbered list placed at the end of a
 // 5 MB document, from the key event to the repaint of the view, through the
 // page keys (list continuation and renumbering), the editing control, the
-// paged layout and the coordinator's body steps. Each press is undone
+// paged layout and the coordinator's body steps; and the same list at the
+// start of the document, where the renumbering looks past the text after
+// the list for a part of it that an interruption left. Each press is undone
 // outside the timing. Reports the median and the 95th percentile in
 // milliseconds; the aim is under 16 ms, one frame.
 
@@ -17,6 +19,7 @@
 
 #include <QElapsedTimer>
 #include <QKeyEvent>
+#include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 
@@ -35,7 +38,9 @@ namespace {
 constexpr int listItems = 5000;
 constexpr qsizetype proseBytes = 5'000'000;
 
-std::shared_ptr<QTextDocument> proseThenList()
+// The list's last item is the document's last block, or the one before
+// the prose when `listFirst`.
+std::shared_ptr<QTextDocument> proseAndList(bool listFirst)
 {
     auto document = std::make_shared<QTextDocument>();
     QTextCharFormat chars;
@@ -45,35 +50,53 @@ std::shared_ptr<QTextDocument> proseThenList()
     prose.setBottomMargin(8);
     QTextCursor cursor(document.get());
     cursor.beginEditBlock();
-    cursor.setBlockFormat(prose);
-    qsizetype written = 0;
-    for (int n = 0; written < proseBytes; ++n) {
-        if (n > 0) {
-            cursor.insertBlock(prose, chars);
+    const auto writeProse = [&](bool first) {
+        if (first) {
+            cursor.setBlockFormat(prose);
         }
-        const QString paragraph = generatedParagraph(n);
-        cursor.insertText(paragraph, chars);
-        written += paragraph.toUtf8().size();
-    }
+        qsizetype written = 0;
+        for (int n = 0; written < proseBytes; ++n) {
+            if (n > 0 || !first) {
+                cursor.insertBlock(prose, chars);
+            }
+            const QString paragraph = generatedParagraph(n);
+            cursor.insertText(paragraph, chars);
+            written += paragraph.toUtf8().size();
+        }
+    };
     QTextBlockFormat item;
     tarno::ListHelper::setListProperties(item, QStringLiteral("{decimal}"), 0);
     QTextCharFormat itemChars = chars;
     tarno::setValue(itemChars, tarno::TextKeys::tarnoListType, QStringLiteral("numbered:0"));
-    for (int k = 1; k <= listItems; ++k) {
-        cursor.insertBlock(item, itemChars);
-        cursor.insertText(QString::number(k) + QStringLiteral(".\titem number ") + QString::number(k),
-                          itemChars);
+    const auto writeList = [&](bool first) {
+        for (int k = 1; k <= listItems; ++k) {
+            if (k > 1 || !first) {
+                cursor.insertBlock(item, itemChars);
+            } else {
+                cursor.setBlockFormat(item);
+                cursor.setBlockCharFormat(itemChars);
+            }
+            cursor.insertText(QString::number(k) + QStringLiteral(".\titem number ") + QString::number(k),
+                              itemChars);
+        }
+    };
+    if (listFirst) {
+        writeList(true);
+        writeProse(false);
+    } else {
+        writeProse(true);
+        writeList(false);
     }
     cursor.endEditBlock();
     document->clearUndoRedoStacks();
     return document;
 }
 
-void BM_ReturnAtTheEndOfALongList(benchmark::State& state)
+void returnAtTheEndOfAList(benchmark::State& state, bool listFirst)
 {
     benchApplication();
     tarno::installFontSubstitutions();
-    std::shared_ptr<QTextDocument> text = proseThenList();
+    std::shared_ptr<QTextDocument> text = proseAndList(listFirst);
     qint64 changeCount = 0;
     tarno::TextSelectionState selection;
     int textChanges = 0;
@@ -94,7 +117,12 @@ void BM_ReturnAtTheEndOfALongList(benchmark::State& state)
     const int pages = view->pagedLayout()->pageCount();
     auto caretAtEnd = [&] {
         QTextCursor cursor(storage);
-        cursor.movePosition(QTextCursor::End);
+        if (listFirst) {
+            const QTextBlock last = storage->findBlockByNumber(listItems - 1);
+            cursor.setPosition(last.position() + last.length() - 1);
+        } else {
+            cursor.movePosition(QTextCursor::End);
+        }
         view->textItem()->setTextCursor(cursor);
         view->centerOn(view->pagedLayout()->caretRect(cursor.position()).center());
     };
@@ -124,6 +152,19 @@ void BM_ReturnAtTheEndOfALongList(benchmark::State& state)
     state.counters["blocks"] = storage->blockCount();
     benchmark::DoNotOptimize(textChanges);
 }
+void BM_ReturnAtTheEndOfALongList(benchmark::State& state)
+{
+    returnAtTheEndOfAList(state, false);
+}
 BENCHMARK(BM_ReturnAtTheEndOfALongList)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(30);
+
+void BM_ReturnAtTheEndOfALongListBeforeALongText(benchmark::State& state)
+{
+    returnAtTheEndOfAList(state, true);
+}
+BENCHMARK(BM_ReturnAtTheEndOfALongListBeforeALongText)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(30);
 
 } // namespace

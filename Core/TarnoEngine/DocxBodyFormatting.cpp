@@ -475,6 +475,14 @@ void BodyHandler::applyNumbering(ParagraphFrame& open, std::string_view numberin
     }
     if (level) {
         applyListLevel(style, *level);
+        // The levels above, which its label shows before an item of theirs
+        // has counted them.
+        for (int above = 0; above < style.listLevel; ++above) {
+            const auto found = m_context.numbering.find(*open.numberingId + ":" + std::to_string(above));
+            if (found != m_context.numbering.end() && isNumbered(found->second.type) &&
+                found->second.start != 1)
+                style.listLevelStarts[above] = found->second.start;
+        }
     } else {
         clearList(style);
         style.listType = ParagraphStyle::ListType::bullet;
@@ -487,6 +495,7 @@ void BodyHandler::clearList(ParagraphStyle& style)
     style.listType.reset();
     style.listId = 0;
     style.listStart.reset();
+    style.listLevelStarts.clear();
     style.listLabel.reset();
     style.listLabelFont.reset();
     style.legalNumbering = false;
@@ -504,6 +513,7 @@ void BodyHandler::applyListLevel(ParagraphStyle& style, const DocxListLevel& lev
 {
     style.listType = level.type;
     style.listStart = level.start != 1 ? std::optional<int>(level.start) : std::nullopt;
+    style.listLevelStarts.clear();
     style.legalNumbering = isNumbered(level.type) && level.legal;
     // A bullet the editor draws is shown as chosen, any other as the
     // level's; a label like the editor's own is left to it, so that the

@@ -110,6 +110,13 @@ int DocxBodyWriter::numberingIdFor(const ParagraphStyle& style)
     const bool firstOfLevel = instance.levelTypes.try_emplace(level, type).second;
     if (style.listStart && isNumbered(type))
         instance.levelStarts.try_emplace(level, *style.listStart);
+    // The levels above, which its label shows where no item counts them.
+    if (isNumbered(type)) {
+        for (const auto& [above, start] : style.listLevelStarts) {
+            if (above < level)
+                instance.levelStarts.try_emplace(above, start);
+        }
+    }
     if (style.listLabel && !style.listLabel->empty())
         instance.levelLabels.try_emplace(level, *style.listLabel);
     if (firstOfLevel && style.listLabelFont)

@@ -553,10 +553,18 @@ std::string DocxWriter::generateNumberingXML(const std::vector<DocxListInstance>
                std::to_string(definitionOf[i]) + "\"/>";
         // Every numbered level the list's items use starts afresh: a list
         // that opens with a nested item counts it from its own start too.
+        // So does a level above them that their labels show uncounted.
         if (sharesDefinition[i]) {
+            std::set<int> restarted;
             for (const auto& [level, type] : instances[i].levelTypes) {
-                if (!isNumbered(type))
-                    continue;
+                if (isNumbered(type))
+                    restarted.insert(level);
+            }
+            for (const auto& [level, start] : instances[i].levelStarts) {
+                if (!instances[i].levelTypes.contains(level) && isNumbered(levelType(instances[i], level)))
+                    restarted.insert(level);
+            }
+            for (const int level : restarted) {
                 out += "<w:lvlOverride w:ilvl=\"" + std::to_string(level) + "\"><w:startOverride w:val=\"" +
                        std::to_string(levelStart(instances[i], level)) + "\"/></w:lvlOverride>";
             }

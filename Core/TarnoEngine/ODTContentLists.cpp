@@ -90,6 +90,14 @@ void ODTContentParser::State::applyListLevel(ParagraphStyle& style, std::uint32_
     const int startValue = start != listStarts.end() ? start->second : own ? own->start : 1;
     if (startValue != 1)
         style.listStart = startValue;
+    // The levels above, which its label shows where no item counts them.
+    if (const auto found = styles.listStyles.find(listStyle); found != styles.listStyles.end()) {
+        for (int above = 0; above < level; ++above) {
+            const auto& defined = found->second[static_cast<std::size_t>(above)];
+            if (defined && isNumbered(defined->type) && defined->start != 1)
+                style.listLevelStarts[above] = defined->start;
+        }
+    }
     if (!itemLabelPending)
         style.listLabel = std::string();
     else if (own && own->label && isNumbered(*style.listType) == isNumbered(own->type)) {

@@ -169,6 +169,14 @@ private:
         ListType kind = ListType::bullet;
         std::optional<std::string> label;
         std::optional<std::string> font;
+        // Where a level that no item of the list counts starts, for the
+        // labels below it to show.
+        std::optional<int> start;
+        // Where its items' text and first line start, where they say: the
+        // label stands at the first line and its tab takes the text to the
+        // indent.
+        std::optional<double> indent;
+        std::optional<double> firstLineIndent;
 
         bool operator==(const ListLevelStyle&) const = default;
     };

@@ -85,6 +85,12 @@ std::string ContentWriter::listStyle(const ListLevelStyles& levels)
         if (level.font)
             key += *level.font;
         key += '\0';
+        if (level.start)
+            key += std::to_string(*level.start);
+        key += '\0';
+        if (level.indent)
+            key += points(*level.indent) + ' ' + points(level.firstLineIndent.value_or(0));
+        key += '\0';
     }
     StyleSet& set = *m_styleTarget;
     const auto found = set.lists.find(key);
@@ -119,15 +125,31 @@ std::string ContentWriter::listStyle(const ListLevelStyles& levels)
             if (!label.suffix.empty())
                 attribute(set.xml, "style:num-suffix", label.suffix);
             set.xml += " style:num-format=\"" + std::string(label.showsNumber ? format : "") + "\"";
+            if (style.start)
+                set.xml += " text:start-value=\"" + std::to_string(*style.start) + "\"";
             if (label.displayLevels > 1)
                 set.xml += " text:display-levels=\"" + std::to_string(label.displayLevels) + "\"";
         }
+        // The level's own place where its items state one, else a half inch
+        // a level with the label a quarter inch in front of the text.
+        std::string margin = indent;
+        std::string firstLine = "-18pt";
+        std::optional<std::string> tabStop = indent;
+        if (style.indent) {
+            margin = points(*style.indent);
+            firstLine = points(style.firstLineIndent.value_or(0));
+            tabStop = margin;
+            // A label at or past the text's indent goes on to the next stop.
+            if (style.firstLineIndent.value_or(0) >= 0)
+                tabStop.reset();
+        }
         set.xml +=
             "><style:list-level-properties text:list-level-position-and-space-mode=\"label-alignment\">"
-            "<style:list-level-label-alignment text:label-followed-by=\"listtab\" "
-            "text:list-tab-stop-position=\"" +
-            indent + "\" fo:text-indent=\"-18pt\" fo:margin-left=\"" + indent +
-            "\"/></style:list-level-properties>";
+            "<style:list-level-label-alignment text:label-followed-by=\"listtab\"";
+        if (tabStop)
+            set.xml += " text:list-tab-stop-position=\"" + *tabStop + "\"";
+        set.xml += " fo:text-indent=\"" + firstLine + "\" fo:margin-left=\"" + margin +
+                   "\"/></style:list-level-properties>";
         if (style.font) {
             set.xml += "<style:text-properties";
             attribute(set.xml, "fo:font-family", *style.font);
@@ -170,6 +192,9 @@ void ContentWriter::ListGroup::item(ContentWriter& writer, std::string& out, con
         std::array<std::optional<ListLevelStyle>, listLevels> noLevelsShown{};
         for (const Paragraph* paragraph : upcoming) {
             const ParagraphStyle& style = paragraph->style;
+            // The group ends where another list begins.
+            if (style.listId != upcoming.front()->style.listId)
+                break;
             const auto l = static_cast<std::size_t>(std::clamp(style.listLevel, 0, listLevels - 1));
             auto& slot = m_kinds[l];
             if (!slot)
@@ -180,6 +205,10 @@ void ContentWriter::ListGroup::item(ContentWriter& writer, std::string& out, con
                 labelled[l] = true;
                 levels[l].label = style.listLabel;
                 levels[l].font = style.listLabelFont;
+                if (style.indent != 0 || style.firstLineIndent != 0) {
+                    levels[l].indent = style.indent;
+                    levels[l].firstLineIndent = style.firstLineIndent;
+                }
             }
         }
         auto& shown = style.listId != 0 ? writer.m_shownListLevels[style.listId] : noLevelsShown;
@@ -187,18 +216,22 @@ void ContentWriter::ListGroup::item(ContentWriter& writer, std::string& out, con
         for (std::size_t l = 0; l < listLevels; ++l) {
             if (m_kinds[l]) {
                 inherited = *m_kinds[l];
-                if (!labelled[l] && shown[l] && shown[l]->kind == *m_kinds[l]) {
-                    levels[l].label = shown[l]->label;
-                    levels[l].font = shown[l]->font;
-                }
+                if (!labelled[l] && shown[l] && shown[l]->kind == *m_kinds[l])
+                    levels[l] = *shown[l];
             } else if (shown[l]) {
                 inherited = shown[l]->kind;
-                levels[l].label = shown[l]->label;
-                levels[l].font = shown[l]->font;
+                levels[l] = *shown[l];
             }
             levels[l].kind = inherited;
             if (m_kinds[l])
                 shown[l] = levels[l];
+        }
+        // A level above the items that none of them counts starts where
+        // their labels show it.
+        for (const auto& [above, first] : style.listLevelStarts) {
+            const auto l = static_cast<std::size_t>(std::clamp(above, 0, listLevels - 1));
+            if (!m_kinds[l] && isNumbered(levels[l].kind))
+                levels[l].start = first;
         }
         m_listId = style.listId;
         bool continues = false;

@@ -326,6 +326,11 @@ struct ParagraphStyle
     // The number the item's list counts from at the item's level; absent
     // is 1.
     std::optional<int> listStart;
+    // Where the levels above the item's count from, by level, those not 1.
+    // A level that no item has counted yet shows its start in the labels
+    // below it: clauses "%1.%2" of a list whose first level starts at 3
+    // and holds no item read "3.1", "3.2".
+    std::map<int, int> listLevelStarts;
     // The item's label as its file defines the item's level: "%1" to "%9"
     // stand for the numbers of levels 0 to 8 of its list, each counted in
     // its level's format (the item's own in listType), and the rest is

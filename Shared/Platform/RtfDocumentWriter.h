@@ -86,6 +86,8 @@ QByteArray frameWords(const RtfFrame& frame);
 struct ListDefinition
 {
     std::array<std::optional<ListLevel>, listLevels> levels;
+    // Where the levels no item uses count from, those not 1.
+    std::map<int, int> unusedStarts;
 };
 
 class DocumentWriter

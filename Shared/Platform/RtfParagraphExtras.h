@@ -12,6 +12,7 @@
 #include <QTextOption>
 
 #include <functional>
+#include <map>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -68,6 +69,9 @@ struct RtfList
     std::vector<std::pair<Numbering, int>> levelNumbers;
     // The face a bullet's level draws it in, where it names one of its own.
     QString bulletFont;
+    // Writing only: where the levels above count from, those not 1, for
+    // the labels below them to show while no item counts them.
+    std::map<int, int> levelStarts;
 };
 
 // A tab stop with what fills the gap a tab leaves before it.

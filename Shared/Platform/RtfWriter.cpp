@@ -159,6 +159,9 @@ void DocumentWriter::writeListTables(QByteArray& rtf)
                 level.followCode = model ? model->followCode : 0;
                 level.leftTwips = 720 * (n + 1);
                 level.firstTwips = -360;
+                if (const auto start = definition.unusedStarts.find(n);
+                    start != definition.unusedStarts.end())
+                    level.list.start = start->second;
             }
             const int code = numberFormatCode(level.list.numbering);
             rtf += "{\\listlevel\\levelnfc" + number(code) + "\\levelnfcn" + number(code) +
@@ -242,11 +245,13 @@ int DocumentWriter::listNumberFor(QStringView marker, const QTextBlockFormat& fo
             slot = level;
         if (slot->sameDefinition(level.list)) {
             m_openList = candidate;
+            m_lists[*candidate].unusedStarts.insert(list.levelStarts.begin(), list.levelStarts.end());
             return int(*candidate) + 1;
         }
     }
     m_lists.emplace_back();
     m_lists.back().levels[levelIndex] = level;
+    m_lists.back().unusedStarts = list.levelStarts;
     m_openList = m_lists.size() - 1;
     if (list.listId != 0)
         m_listsById[list.listId] = *m_openList;

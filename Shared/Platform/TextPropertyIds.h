@@ -63,6 +63,7 @@ enum : int
     fileListMarker,
     listLegal,
     listLabelFont,
+    listContinues,
     frameSeparator,
     sourceSpacingBefore,
     sourceSpacingAfter,

@@ -173,6 +173,8 @@ void setListStartingNumber(int number, const CommandTarget& target)
     for (; block.isValid() && ListHelper::listFormat(block) == format; block = block.next()) {
         QTextBlockFormat blockFormat = block.blockFormat();
         setValue(blockFormat, TextKeys::listStart, number);
+        // A restart no longer goes on from the items before an interruption.
+        clearValue(blockFormat, TextKeys::listContinues);
         edit.setPosition(block.position());
         edit.setBlockFormat(blockFormat);
     }

@@ -9,6 +9,8 @@
 #include <cmath>
 #include <limits>
 #include <map>
+#include <utility>
+#include <vector>
 
 namespace tarno::ListHelper {
 
@@ -226,10 +228,16 @@ ForeignMarker foreignMarker(const QString& text, const std::optional<QString>& l
 class RunNumbering
 {
 public:
-    RunNumbering(QTextCursor& edit, const QString& format, int start, int firstLevel)
-        : m_edit(edit), m_format(format), m_start(start), m_firstLevel(firstLevel)
+    // `counters` holds the numbers each level showed last where the run goes
+    // on from the items of its list before it.
+    RunNumbering(QTextCursor& edit, const QString& format, int start, int firstLevel,
+                 std::map<int, int> counters = {})
+        : m_edit(edit), m_format(format), m_start(start), m_firstLevel(firstLevel),
+          m_counters(std::move(counters))
     {
     }
+
+    const std::map<int, int>& counters() const { return m_counters; }
 
     // The number an item at a level takes next; the levels below it count
     // afresh under it.
@@ -308,6 +316,69 @@ private:
 
 } // namespace
 
+namespace {
+
+QTextBlock runStart(const QTextBlock& block, const QString& format)
+{
+    QTextBlock first = block;
+    while (first.previous().isValid() && listFormat(first.previous()) == format)
+        first = first.previous();
+    return first;
+}
+
+// The nearest item of the format before `first`, past paragraphs and items
+// of other lists, where the run `first` opens goes on from it.
+std::optional<QTextBlock> continuedItem(const QTextBlock& first, const QString& format)
+{
+    if (!boolValue(first.blockFormat(), TextKeys::listContinues))
+        return std::nullopt;
+    for (QTextBlock block = first.previous(); block.isValid(); block = block.previous()) {
+        if (listFormat(block) == format)
+            return block;
+    }
+    return std::nullopt;
+}
+
+// The nearest item of the format after `last`, past paragraphs and items of
+// other lists, where it opens a run that goes on from `last`'s.
+std::optional<QTextBlock> continuingItem(const QTextBlock& last, const QString& format)
+{
+    for (QTextBlock block = last.next(); block.isValid(); block = block.next()) {
+        if (listFormat(block) == format) {
+            if (boolValue(block.blockFormat(), TextKeys::listContinues))
+                return block;
+            return std::nullopt;
+        }
+    }
+    return std::nullopt;
+}
+
+// The number each level showed last at `last`, counted from the first run
+// of the chain of runs that `last`'s goes on from.
+std::map<int, int> countersAt(QTextCursor& edit, const QTextBlock& last, const QString& format)
+{
+    std::vector<std::pair<QTextBlock, QTextBlock>> runs; // first and last items, the latest first
+    for (std::optional<QTextBlock> end = last; end;) {
+        const QTextBlock first = runStart(*end, format);
+        runs.emplace_back(first, *end);
+        end = continuedItem(first, format);
+    }
+    std::map<int, int> counters;
+    for (auto run = runs.rbegin(); run != runs.rend(); ++run) {
+        const int start = intValue(run->first.blockFormat(), TextKeys::listStart).value_or(1);
+        RunNumbering numbering(edit, format, start, 0, counters);
+        for (QTextBlock block = run->first; block.isValid(); block = block.next()) {
+            numbering.editorItem(block, false);
+            if (block == run->second)
+                break;
+        }
+        counters = numbering.counters();
+    }
+    return counters;
+}
+
+} // namespace
+
 void renumberList(QTextCursor& edit, int around, Renumbering which)
 {
     QTextDocument* document = edit.document();
@@ -317,12 +388,13 @@ void renumberList(QTextCursor& edit, int around, Renumbering which)
     const std::optional<QString> format = listFormat(at);
     if (!format || isBulletFormat(*format))
         return;
-    QTextBlock first = at;
-    while (first.previous().isValid() && listFormat(first.previous()) == format)
-        first = first.previous();
+    const QTextBlock first = runStart(at, *format);
     // The list counts from its first item's start: an item added to it in
-    // the editor carries none of its own.
+    // the editor carries none of its own. A run that goes on from the
+    // list's items before it counts on from theirs.
     const int start = intValue(first.blockFormat(), TextKeys::listStart).value_or(1);
+    const std::optional<QTextBlock> continued = continuedItem(first, *format);
+    std::map<int, int> counters = continued ? countersAt(edit, *continued, *format) : std::map<int, int>();
 
     const bool all = which == Renumbering::allMarkers;
     // A restarted file list starts at its own first level, which a file
@@ -334,7 +406,8 @@ void renumberList(QTextCursor& edit, int around, Renumbering which)
             firstLevel =
                 std::min(firstLevel, hasEditorMarker(block) ? listLevel(block) : foreignLevel(block));
     }
-    RunNumbering numbering(edit, *format, start, firstLevel);
+    RunNumbering numbering(edit, *format, start, firstLevel, std::move(counters));
+    QTextBlock last = first;
     for (QTextBlock block = first; block.isValid() && listFormat(block) == format; block = block.next()) {
         const bool fileMarker = boolValue(block.blockFormat(), TextKeys::fileListMarker);
         if (all && !hasEditorMarker(block))
@@ -342,7 +415,12 @@ void renumberList(QTextCursor& edit, int around, Renumbering which)
         else
             // An opened file's items keep the numbers their file gave them.
             numbering.editorItem(block, !fileMarker);
+        last = block;
     }
+    // The run after the paragraphs that interrupt the list counts on from
+    // this one.
+    if (const std::optional<QTextBlock> next = continuingItem(last, *format))
+        renumberList(edit, next->position(), which);
 }
 
 void setListProperties(QTextBlockFormat& format, const QString& markerFormat, int level)
@@ -363,6 +441,7 @@ void clearListProperties(QTextBlockFormat& format)
 {
     clearValue(format, TextKeys::listMarkerFormat);
     clearValue(format, TextKeys::listStart);
+    clearValue(format, TextKeys::listContinues);
     clearValue(format, TextKeys::listLabel);
     clearValue(format, TextKeys::fileListMarker);
     clearValue(format, TextKeys::listLegal);
@@ -385,12 +464,28 @@ void removeListFromParagraph(QTextCursor& edit, const QTextBlock& block)
 {
     if (!block.isValid())
         return;
+    const std::optional<QString> format = listFormat(block);
+    // A paragraph taken out between items of a numbered list interrupts
+    // it: the items after it count on from those before it.
+    const QTextBlock next = block.next();
+    const bool interrupts =
+        format && !isBulletFormat(*format) && listFormat(next) == format &&
+        (listFormat(block.previous()) == format || boolValue(block.blockFormat(), TextKeys::listContinues));
     if (const std::optional<QString> marker = tabbedMarker(block.text())) {
         edit.setPosition(block.position());
         edit.setPosition(block.position() + int(marker->size()) + 1, QTextCursor::KeepAnchor);
         edit.removeSelectedText();
     }
     resetListStyle(edit, block.position(), block.position() + block.length() - 1);
+    if (format && listFormat(next) == format) {
+        if (interrupts) {
+            QTextBlockFormat continues = next.blockFormat();
+            setValue(continues, TextKeys::listContinues, true);
+            edit.setPosition(next.position());
+            edit.setBlockFormat(continues);
+        }
+        renumberList(edit, next.position());
+    }
 }
 
 void resetListStyle(QTextCursor& edit, int from, int to)

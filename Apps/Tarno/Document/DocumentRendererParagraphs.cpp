@@ -163,11 +163,15 @@ QString ListNumbering::marker(const ParagraphStyle& style, int level)
     const int number = ++counts.numbers.try_emplace(level, style.listStart.value_or(1) - 1).first->second;
     if (!style.listLabel)
         return listMarker(type, level, number) + QLatin1Char('\t');
+    // A level above that no item has counted yet shows where it starts.
     const auto numberAt = [&](int shown) -> std::pair<ParagraphStyle::ListType, int> {
         const auto kind = counts.types.find(shown);
         const auto count = counts.numbers.find(shown);
+        const auto start = style.listLevelStarts.find(shown);
         return {kind != counts.types.end() ? kind->second : ParagraphStyle::ListType::numbered,
-                count != counts.numbers.end() ? count->second : 1};
+                count != counts.numbers.end()          ? count->second
+                : start != style.listLevelStarts.end() ? start->second
+                                                       : 1};
     };
     return filledListLabel(QString::fromStdString(*style.listLabel), level, numberAt) + QLatin1Char('\t');
 }

@@ -82,10 +82,10 @@ public:
 private:
     // Paragraphs and their runs.
     void walkFrame(const QTextFrame& frame);
-    // `shownNumber`, where given, receives the number the list marker showed
+    // `shown`, where given, receives the numbers the list marker showed
     // (none for a bullet or no marker); `heading` what its heading level
     // came from.
-    Paragraph convertParagraph(const QTextBlock& block, std::optional<int>* shownNumber = nullptr,
+    Paragraph convertParagraph(const QTextBlock& block, ShownListNumbers* shown = nullptr,
                                HeadingSource* heading = nullptr);
     std::vector<std::string> readCommentAnchors(const QTextCharFormat& format, Paragraph& paragraph,
                                                 std::vector<std::string>* covered);

@@ -152,22 +152,22 @@ std::optional<int> stripListPrefix(std::vector<Run>& runs, ParagraphStyle::ListT
 }
 
 // Strips the marker the renderer drew from the item's file label and
-// returns the number it showed. A marker the editor wrote in its place
+// returns the numbers it showed. A marker the editor wrote in its place
 // (an item added in the editor) is stripped as the editor's.
-std::optional<int> stripLabel(std::vector<Run>& runs, ParagraphStyle& style, bool fileMarker)
+ShownListNumbers stripLabel(std::vector<Run>& runs, ParagraphStyle& style, bool fileMarker)
 {
     if (style.listLabel->empty())
-        return std::nullopt;
+        return {};
     auto* first = leadingTextRun(runs);
     if (!first)
-        return std::nullopt;
+        return {};
     const QString text = QString::fromStdString(first->text);
     const ListLabelMatch match =
         matchListLabel(QString::fromStdString(*style.listLabel), style.listLevel, *style.listType, text);
     if (match.length == 0)
-        return stripListPrefix(runs, *style.listType, style.listLevel, fileMarker);
+        return {stripListPrefix(runs, *style.listType, style.listLevel, fileMarker), {}};
     first->text = stdString(withoutMarkerSeparator(text.mid(match.length)));
-    return match.number;
+    return {match.number, match.above};
 }
 
 // The leading runs of one look up to the marker's tab as one run: a
@@ -372,11 +372,11 @@ void Converter::walkFrame(const QTextFrame& frame)
                 continue;
         }
         m_paragraphFirstBlock.push_back(block.blockNumber());
-        std::optional<int> shownNumber;
+        ShownListNumbers shown;
         HeadingSource heading = HeadingSource::unread;
-        Paragraph paragraph = convertParagraph(block, &shownNumber, &heading);
+        Paragraph paragraph = convertParagraph(block, &shown, &heading);
         if (paragraph.style.listType)
-            m_lists.item(paragraph.style, shownNumber);
+            m_lists.item(paragraph.style, shown.number, shown.above);
         else
             m_lists.interrupt();
         m_headingSources.resize(m_blocks.size(), HeadingSource::unread);
@@ -385,7 +385,7 @@ void Converter::walkFrame(const QTextFrame& frame)
     }
 }
 
-Paragraph Converter::convertParagraph(const QTextBlock& block, std::optional<int>* shownNumber,
+Paragraph Converter::convertParagraph(const QTextBlock& block, ShownListNumbers* shown,
                                       HeadingSource* heading)
 {
     Paragraph paragraph;
@@ -469,11 +469,13 @@ Paragraph Converter::convertParagraph(const QTextBlock& block, std::optional<int
                 : std::nullopt;
         if (bullet && *bullet != levelBullet(style.listLevel))
             style.listLabel = bullet;
-        const std::optional<int> number =
-            style.listLabel ? stripLabel(paragraph.runs, style, fileMarker)
-                            : stripListPrefix(paragraph.runs, *style.listType, style.listLevel, fileMarker);
-        if (shownNumber)
-            *shownNumber = number;
+        ShownListNumbers numbers =
+            style.listLabel
+                ? stripLabel(paragraph.runs, style, fileMarker)
+                : ShownListNumbers{
+                      stripListPrefix(paragraph.runs, *style.listType, style.listLevel, fileMarker), {}};
+        if (shown)
+            *shown = std::move(numbers);
     }
     if (style.leftBorderColor)
         stripBlockquotePrefix(paragraph.runs);

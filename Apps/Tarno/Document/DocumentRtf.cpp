@@ -170,7 +170,7 @@ bool isMarkerSeparator(QChar c)
 // The list the paragraph is an item of, and the number its marker shows
 // (0 for a bullet or none). The marker stands after the first `lead`
 // characters.
-std::optional<RtfList> listOf(const QTextBlock& block, qsizetype lead, std::optional<int>& shownNumber)
+std::optional<RtfList> listOf(const QTextBlock& block, qsizetype lead, ShownListNumbers& shown)
 {
     const QTextBlockFormat format = block.blockFormat();
     const std::optional<QString> markerFormat = stringValue(format, TextKeys::listMarkerFormat);
@@ -215,7 +215,7 @@ std::optional<RtfList> listOf(const QTextBlock& block, qsizetype lead, std::opti
             }
             list.markerLength =
                 match.length + (match.length < text.size() && isMarkerSeparator(text.at(match.length)));
-            shownNumber = match.number;
+            shown = {match.number, match.above};
             return list;
         }
     }
@@ -242,11 +242,11 @@ std::optional<RtfList> listOf(const QTextBlock& block, qsizetype lead, std::opti
             if (length > 0 && length < text.size() && isMarkerSeparator(text.at(length))) {
                 list.numbering = numberingFor(candidate);
                 list.markerLength = length + 1;
-                const QStringView shown = QStringView(text).left(length - 1);
+                const QStringView label = QStringView(text).left(length - 1);
                 if (candidate == ParagraphStyle::ListType::numbered)
-                    shownNumber = shown.toInt();
-                else if (const int value = labelValue(candidate, shown); value > 0)
-                    shownNumber = value;
+                    shown.number = label.toInt();
+                else if (const int value = labelValue(candidate, label); value > 0)
+                    shown.number = value;
                 break;
             }
         }
@@ -263,7 +263,7 @@ bool holdsRule(const QTextBlock& block)
     return false;
 }
 
-RtfParagraphExtras paragraphExtras(const QTextBlock& block, std::optional<int>& shownNumber)
+RtfParagraphExtras paragraphExtras(const QTextBlock& block, ShownListNumbers& shown)
 {
     RtfParagraphExtras extras;
     if (const std::optional<QString> shading = paragraphString(block, TextKeys::tarnoParagraphBg))
@@ -274,7 +274,7 @@ RtfParagraphExtras paragraphExtras(const QTextBlock& block, std::optional<int>& 
     extras.right = borderOf(block, TextKeys::tarnoRightBorder, defaultRightBorderSize);
     extras.startsPage =
         boolValue(block.blockFormat(), TextKeys::startsPage) && block.text().startsWith(QChar(0x000C));
-    extras.list = listOf(block, extras.startsPage ? 1 : 0, shownNumber);
+    extras.list = listOf(block, extras.startsPage ? 1 : 0, shown);
     for (const TabStop& stop : blockTabStops(block.blockFormat()))
         extras.tabs.push_back({stop.position, qtTabType(stop.alignment), rtfLeader(stop.leader)});
     // A rule has no RTF form of its own: it is the line under its
@@ -647,8 +647,8 @@ QByteArray writeRtfText(const QTextDocument& text, const HeaderFooterTexts& zone
     std::map<const QTextDocument*, ListIdentity> lists;
     hooks.paragraphs = [&lists, &written,
                         pitches = gridPitches(written, firstGrid)](const QTextBlock& block) {
-        std::optional<int> shownNumber;
-        RtfParagraphExtras extras = paragraphExtras(block, shownNumber);
+        ShownListNumbers shown;
+        RtfParagraphExtras extras = paragraphExtras(block, shown);
         // Other readers know no line grid: its lines say how tall it makes
         // them, as many as they are, so that pages hold what they held.
         if (block.document() == &written && std::size_t(block.blockNumber()) < pitches.size() &&
@@ -665,11 +665,12 @@ QByteArray writeRtfText(const QTextDocument& text, const HeaderFooterTexts& zone
         ParagraphStyle style;
         style.listType = listTypeFor(extras.list->numbering);
         style.listLevel = extras.list->level;
-        identity.item(style, shownNumber);
+        identity.item(style, shown.number, shown.above);
         extras.list->listId = style.listId;
         // The numbers the items show, over any start the block was given.
-        if (style.listStart || shownNumber)
+        if (style.listStart || shown.number)
             extras.list->start = style.listStart.value_or(1);
+        extras.list->levelStarts = style.listLevelStarts;
         return extras;
     };
     hooks.runs = runExtras;

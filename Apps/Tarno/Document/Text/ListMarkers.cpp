@@ -4,6 +4,7 @@
 #include <array>
 #include <iterator>
 #include <limits>
+#include <vector>
 
 #include <QRegularExpression>
 
@@ -187,6 +188,7 @@ QString filledListLabel(QStringView label, int level,
 ListLabelMatch matchListLabel(QStringView label, int level, ParagraphStyle::ListType type, QStringView text)
 {
     QString pattern = QStringLiteral("^");
+    std::vector<int> groupLevels; // the level each captured group shows
     for (qsizetype i = 0; i < label.size(); ++i) {
         const int shown = placeholderLevel(label, i);
         if (shown < 0) {
@@ -194,23 +196,40 @@ ListLabelMatch matchListLabel(QStringView label, int level, ParagraphStyle::List
             continue;
         }
         ++i;
-        if (shown == level)
-            pattern += QStringLiteral("([0-9]+|[A-Za-z]+|[\uFF10-\uFF19]+)");
-        else if (shown < level)
-            pattern += QStringLiteral("(?:[0-9]+|[A-Za-z]+|[\uFF10-\uFF19]+)");
+        if (shown > level)
+            continue;
+        pattern += QStringLiteral("([0-9]+|[A-Za-z]+|[\uFF10-\uFF19]+)");
+        groupLevels.push_back(shown);
     }
     const QRegularExpressionMatch match = QRegularExpression(pattern).match(text.toString());
     if (!match.hasMatch())
         return {};
-    ListLabelMatch result{int(match.capturedLength(0)), 0};
-    const QString own = match.captured(1);
+    ListLabelMatch result{int(match.capturedLength(0)), 0, {}};
+    // Numbers past this are read as this: no list counts so far.
+    constexpr int largestNumber = 32767;
+    QString own;
+    for (std::size_t group = 0; group < groupLevels.size(); ++group) {
+        const int shown = groupLevels[group];
+        const QString captured = match.captured(int(group) + 1);
+        if (shown == level) {
+            if (own.isEmpty())
+                own = captured;
+            continue;
+        }
+        // The levels above count in digits where the label shows them so
+        // (letters could be either kind).
+        bool ok = false;
+        int number = captured.toInt(&ok);
+        if (!ok)
+            number = labelValue(ParagraphStyle::ListType::fullWidthNumbered, captured);
+        if ((ok || number > 0) && !result.above.contains(shown))
+            result.above[shown] = std::clamp(number, 0, largestNumber);
+    }
     if (own.isEmpty())
         return result;
     if (type == ParagraphStyle::ListType::numbered) {
         bool ok = false;
         const int number = own.toInt(&ok);
-        // Numbers past this are read as this: no list counts so far.
-        constexpr int largestNumber = 32767;
         if (ok)
             result.number = std::clamp(number, 0, largestNumber);
     } else if (const int value = labelValue(type, own); value > 0) {

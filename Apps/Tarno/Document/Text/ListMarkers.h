@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <functional>
+#include <map>
 #include <optional>
 #include <utility>
 
@@ -71,11 +72,13 @@ QString filledListLabel(QStringView label, int level,
 
 // A filled label at the start of a text: its length and the number it shows
 // at `level` (none where that reads as no number of the type; a list may
-// count from 0).
+// count from 0), and the numbers it shows in digits for the levels above,
+// by level.
 struct ListLabelMatch
 {
     int length = 0; // 0: the text does not start with the label
     std::optional<int> number;
+    std::map<int, int> above;
 };
 ListLabelMatch matchListLabel(QStringView label, int level, ParagraphStyle::ListType type, QStringView text);
 

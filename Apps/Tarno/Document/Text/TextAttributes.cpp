@@ -49,6 +49,7 @@ constexpr std::array allKeyList{
     TextKeys::fileListMarker,
     TextKeys::listLegal,
     TextKeys::listLabelFont,
+    TextKeys::listContinues,
     TextKeys::frameSeparator,
     TextKeys::sourceSpacingBefore,
     TextKeys::sourceSpacingAfter,

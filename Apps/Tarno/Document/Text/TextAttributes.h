@@ -173,6 +173,11 @@ inline constexpr TextKey listLegal{Id::listLegal, "TarnoListLegal", VT::boolean}
 // The face of an item's label where its look rests on it
 // (ParagraphStyle::listLabelFont), which a save gives back.
 inline constexpr TextKey listLabelFont{Id::listLabelFont, "TarnoListLabelFont", VT::string};
+// On the first item of a run of items that goes on counting from the run of
+// its list before it, past the paragraphs between them: a paragraph that
+// took itself out of the list (Return on an empty item) interrupts the list
+// without restarting it.
+inline constexpr TextKey listContinues{Id::listContinues, "TarnoListContinues", VT::boolean};
 // Block-format flag of the empty block that QTextDocument keeps before a
 // table at the start of the text and between two tables. The renderer sets
 // it on blocks it leaves unused; while such a block stays empty it is no

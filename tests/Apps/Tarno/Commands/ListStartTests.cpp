@@ -3,6 +3,7 @@
 // the new numbers and opens them again.
 
 #include "../Document/ListDocx.h"
+#include "../Document/SuiteFidelity.h"
 #include "CommandTestSupport.h"
 #include "Commands/ListHelper.h"
 #include "Commands/RichTextCommands.h"
@@ -122,6 +123,56 @@ TEST(ListStart, LabelsThatShowTheLevelAboveFollowTheirItemsNewNumber)
         const TarnoDocument reopened = opened(document.fileWrapper(format.type), format.type);
         EXPECT_EQ(items(*reopened.attributedText), restarted);
     }
+}
+
+// Typed as a user types it: "1. one", Return, "two"; the list restarted at
+// 7 from "one"; then, at the end of "one", Return twice and a line of text.
+// The line interrupts the list without restarting it: the items read 7 and
+// 8, and go on counting when the first part grows. A DOCX save keeps them
+// so, in Tarno and in the office suite.
+TEST(ListStart, AnInterruptedListCountsTheItemsItShows)
+{
+    ensureApp();
+    installFontSubstitutions();
+    const auto joined = [](const QStringList& lines) { return lines.join(u'|').toStdString(); };
+    TarnoDocument document;
+    EditorWindow window(document.attributedText);
+    C::installPageRules(window.host.view.get());
+    QWidget* view = window.host.view.get();
+    QTest::keyClicks(view, QStringLiteral("1. one"));
+    QTest::keyClick(view, Qt::Key_Return);
+    QTest::keyClicks(view, QStringLiteral("two"));
+    ASSERT_EQ(joined(items(*window.text())), "1. one|2. two");
+    window.host.setCursor(positionOf(*window.text(), QStringLiteral("one")));
+    C::setListStartingNumber(7);
+    ASSERT_EQ(joined(items(*window.text())), "7. one|8. two");
+
+    window.host.setCursor(positionOf(*window.text(), QStringLiteral("one")));
+    QTest::keyClick(view, Qt::Key_Return);
+    QTest::keyClick(view, Qt::Key_Return);
+    QTest::keyClicks(view, QStringLiteral("Table below:"));
+    EXPECT_EQ(joined(window.text()->toRawText().split(QChar::ParagraphSeparator)),
+              "7.\tone|Table below:|8.\ttwo");
+
+    window.handOver(document);
+    const Bytes saved = document.fileWrapper(ContentType::docx());
+    TarnoDocument reopened = opened(saved, ContentType::docx());
+    EXPECT_EQ(joined(items(*reopened.attributedText)), "7. one|8. two");
+
+    // An item added before the interruption moves the items after it on.
+    window.host.setCursor(positionOf(*window.text(), QStringLiteral("one")));
+    QTest::keyClick(view, Qt::Key_Return);
+    QTest::keyClicks(view, QStringLiteral("more"));
+    EXPECT_EQ(joined(items(*window.text())), "7. one|8. more|9. two");
+
+    const auto soffice = testing::findTool("soffice");
+    if (!soffice)
+        GTEST_SKIP() << "soffice is not installed";
+    suitefidelity::SuiteRun suite;
+    suite.add("interrupted.docx", saved);
+    ASSERT_TRUE(suite.convert(*soffice, "txt:Text"));
+    EXPECT_EQ(joined(suitefidelity::textLines(suite.converted("interrupted.docx"))),
+              "7. one|Table below:|8. two");
 }
 
 } // namespace

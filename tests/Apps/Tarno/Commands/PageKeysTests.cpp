@@ -174,8 +174,9 @@ TEST(PageKeys, TabAndShiftTabInLists)
     w.press(Qt::Key_Backtab, Qt::ShiftModifier);
     EXPECT_EQ(w.block(1).blockFormat().leftMargin(), 36);
     EXPECT_EQ(w.block(1).text(), "2.\ttwo");
+    // Taken out, it interrupts the list, which counts on past it.
     w.press(Qt::Key_Backtab, Qt::ShiftModifier);
-    EXPECT_EQ(w.paragraphs(), QStringList({"1.\tone", "two", "3.\tthree"}));
+    EXPECT_EQ(w.paragraphs(), QStringList({"1.\tone", "two", "2.\tthree"}));
     EXPECT_FALSE(ListHelper::listFormat(w.block(1)));
 }
 
@@ -186,10 +187,11 @@ TEST(PageKeys, BackspaceInTheMarkerTakesTheItemOut)
     w.press(Qt::Key_Backspace);
     EXPECT_EQ(w.block(1).text(), "two");
     EXPECT_EQ(w.caret(), w.block(1).position());
-    // Further in, Backspace deletes one character.
+    // Further in, Backspace deletes one character; the item after the one
+    // taken out counts on from the item before it.
     w.caretAt(2, 5);
     w.press(Qt::Key_Backspace);
-    EXPECT_EQ(w.block(2).text(), "3.\ttree");
+    EXPECT_EQ(w.block(2).text(), "2.\ttree");
 }
 
 TEST(PageKeys, TabInTableCellsMovesOnAndAddsARowAfterTheLast)

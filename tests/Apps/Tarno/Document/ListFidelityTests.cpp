@@ -88,6 +88,25 @@ Bytes sharedDefinitionDocx()
                              numbering);
 }
 
+// Clauses "%1.%2" of a list used at its second level alone, whose first
+// level starts at 3: they read "3.1", "3.2" past the text between them, and
+// do not join the list "2." before them.
+Bytes clausesDocx()
+{
+    const std::string fromThree = level(0, "decimal", "%1");
+    const std::string numbering =
+        R"(<w:abstractNum w:abstractNumId="0">)" + level(0, "decimal", "%1.") +
+        R"(</w:abstractNum><w:abstractNum w:abstractNumId="1">)" +
+        fromThree.substr(0, fromThree.find("<w:start")) + R"(<w:start w:val="3"/>)" +
+        fromThree.substr(fromThree.find("<w:numFmt")) + level(1, "decimal", "%1.%2") +
+        R"(</w:abstractNum><w:num w:numId="1"><w:abstractNumId w:val="0"/><w:lvlOverride w:ilvl="0">)"
+        R"(<w:startOverride w:val="2"/></w:lvlOverride></w:num>)"
+        R"(<w:num w:numId="2"><w:abstractNumId w:val="1"/></w:num>)";
+    return listdocx::package(item("Duties", 1) + item("Standard") + item("Scope", 2, 1) + item("As agreed.") +
+                                 item("Price", 2, 1) + item("End"),
+                             numbering);
+}
+
 const std::string odtNamespaces =
     R"( xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0")"
     R"( xmlns:style="urn:oasis:names:tc:opendocument:xmlns:style:1.0")"
@@ -179,6 +198,8 @@ std::vector<Fixture> fixtures()
         {"shared", sharedDefinitionDocx(), ContentType::docx(),
          QStringList{"Plan", "1. Site", "2. Tools", "Then", "1. Dig", "1.1. Deep", "2. Pour", "4. Later",
                      "5. Paint", "End"}},
+        {"clauses", clausesDocx(), ContentType::docx(),
+         QStringList{"2. Duties", "Standard", "3.1 Scope", "As agreed.", "3.2 Price", "End"}},
         {"outline", outlineOdt(), ContentType::odt(),
          QStringList{"Plan", "1. Start", "1.1) Site", "1.2) Tools", "2. Build", "Choices", "a) Oak", "b) Ash",
                      "4. Four", "5. Five", "Aside", "6. Six", "• Salt", "• Pepper", "End"}},

@@ -172,5 +172,87 @@ TEST(ListLevelFidelity, ABulletOKeepsItsLetterAndItsFace)
                                         "o Apples o Pears End");
 }
 
+// Two bullet lists side by side, as documents converted from Word 97 have
+// them: "•" holding "o" at its second level, then a list of "o" at its
+// first. Each level keeps its own bullet and face through every save.
+TEST(ListLevelFidelity, NeighbouringBulletListsKeepTheirOwnBullets)
+{
+    const auto bulletLevel = [](int ilvl, const std::string& glyph, const std::string& face) {
+        return "<w:lvl w:ilvl=\"" + std::to_string(ilvl) +
+               R"("><w:start w:val="1"/><w:numFmt w:val="bullet"/><w:lvlText w:val=")" + glyph +
+               R"("/><w:pPr><w:ind w:left=")" + std::to_string(720 * (ilvl + 1)) +
+               R"(" w:hanging="360"/></w:pPr><w:rPr><w:rFonts w:ascii=")" + face + R"(" w:hAnsi=")" + face +
+               R"(" w:hint="default"/></w:rPr></w:lvl>)";
+    };
+    const std::string numbering =
+        R"(<w:abstractNum w:abstractNumId="0">)" + bulletLevel(0, "\xEF\x82\xB7", "Symbol") +
+        bulletLevel(1, "o", "Courier New") + R"(</w:abstractNum><w:abstractNum w:abstractNumId="1">)" +
+        bulletLevel(0, "o", "Courier New") +
+        R"(</w:abstractNum><w:num w:numId="1"><w:abstractNumId w:val="0"/></w:num>)"
+        R"(<w:num w:numId="2"><w:abstractNumId w:val="1"/></w:num>)";
+    using listdocx::item;
+    TarnoDocument opened =
+        open(listdocx::package(item("Means", 1) + item("Detail", 1, 1) + item("Includes", 1) +
+                                   item("Employs", 2) + item("Involves", 2) + item("After"),
+                               numbering),
+             ContentType::docx());
+    const std::string shown = "• Means|o Detail|• Includes|o Employs|o Involves|After";
+    ASSERT_EQ(shownParagraphs(opened), shown);
+    suitefidelity::SuiteRun suite;
+    std::vector<std::string> names;
+    for (const ContentType& type : {ContentType::docx(), ContentType::odt(), ContentType::rtf()}) {
+        SCOPED_TRACE(type.identifier().toStdString());
+        const Bytes saved = savedAfterEdit(opened, type);
+        EXPECT_EQ(shownParagraphs(open(saved, type)), shown);
+        names.push_back("saved" + suitefidelity::extensionOf(type));
+        suite.add(names.back(), saved);
+    }
+    suitefidelity::expectSuitePageTexts(suite, names,
+                                        "• Means o Detail • Includes o Employs o Involves After");
+}
+
+// An item that states its own indent, nearer the margin than its level's
+// (left 21.3 points, the level's 18-point hanging kept): its ODT save puts
+// the label and the text where the original has them, the text a quarter
+// inch after the label rather than at the level's own tab stop.
+TEST(ListLevelFidelity, AnItemsOwnIndentPlacesItsLabelAndTextInAnOdtSave)
+{
+    const std::string numbering =
+        R"(<w:abstractNum w:abstractNumId="0">)" + listdocx::level(0, "upperRoman", "%1.") +
+        listdocx::level(1, "decimal", "%2.") +
+        R"(</w:abstractNum><w:num w:numId="1"><w:abstractNumId w:val="0"/></w:num>)";
+    const std::string indented = R"(<w:p><w:pPr><w:numPr><w:ilvl w:val="1"/><w:numId w:val="1"/></w:numPr>)"
+                                 R"(<w:ind w:left="426"/></w:pPr><w:r><w:t>Altos grados</w:t></w:r></w:p>)";
+    const Bytes file =
+        listdocx::package(listdocx::item("Intro") + indented + listdocx::item("End"), numbering);
+    TarnoDocument opened = open(file, ContentType::docx());
+    ASSERT_EQ(shownParagraphs(opened), "Intro|1. Altos grados|End");
+    suitefidelity::SuiteRun suite;
+    suite.add("original.docx", file);
+    suite.add("saved.odt", savedAfterEdit(opened, ContentType::odt()));
+    const auto soffice = testing::findTool("soffice");
+    if (!soffice)
+        GTEST_SKIP() << "soffice is not installed";
+    ASSERT_TRUE(suite.convert(*soffice, "pdf"));
+    const auto place = [&](const std::string& name) {
+        std::optional<double> label;
+        std::optional<double> text;
+        for (const suitefidelity::PdfWord& word : suitefidelity::pdfWords(suite.convertedPath(name))) {
+            if (word.text == QLatin1String("1."))
+                label = word.left;
+            else if (word.text == QLatin1String("Altos"))
+                text = word.left;
+        }
+        return std::pair{label, text};
+    };
+    const auto [originalLabel, originalText] = place("original.docx");
+    const auto [savedLabel, savedText] = place("saved.odt");
+    if (!originalLabel || !originalText)
+        GTEST_SKIP() << "poppler-utils is not installed or the suite wrote nothing";
+    ASSERT_TRUE(savedLabel && savedText);
+    EXPECT_NEAR(*savedLabel, *originalLabel, 1.0);
+    EXPECT_NEAR(*savedText, *originalText, 1.0);
+}
+
 } // namespace
 } // namespace tarno
