@@ -19,4 +19,8 @@ std::string odtPageNumberFormat(PageNumbering::Format format, std::string_view f
 // Anything unknown numbers in decimal.
 PageNumbering odtPageNumbering(std::string_view numFormat);
 
+// The num-format of notes marked *, †, ‡, § and then doubled, as the
+// office suite writes and reads it.
+inline constexpr std::string_view odtSymbolNoteFormat = "*, †, ‡, §, **, ††, ...";
+
 } // namespace tarno

@@ -498,11 +498,12 @@ void ODTStylesParser::readNotesConfiguration(const XmlAttributes& attributes)
     NoteNumbering& notes = m_table.footnoteNumbering;
     using Format = NoteNumbering::Format;
     if (const auto format = attributes.value("style:num-format")) {
-        notes.format = *format == "i"   ? Format::lowerRoman
-                       : *format == "I" ? Format::upperRoman
-                       : *format == "a" ? Format::lowerLetter
-                       : *format == "A" ? Format::upperLetter
-                                        : Format::decimal;
+        notes.format = *format == "i"             ? Format::lowerRoman
+                       : *format == "I"           ? Format::upperRoman
+                       : *format == "a"           ? Format::lowerLetter
+                       : *format == "A"           ? Format::upperLetter
+                       : format->starts_with('*') ? Format::symbols
+                                                  : Format::decimal;
     }
     if (const auto start = attributes.value("text:start-value")) {
         long long value = 0;
