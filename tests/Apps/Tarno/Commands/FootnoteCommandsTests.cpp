@@ -26,7 +26,8 @@ namespace {
 namespace C = RichTextCommands;
 
 // A text from a pattern where each "^" is a footnote marker, numbered in
-// order, whose note reads "Note <n>".
+// order, whose note reads "Note <n>"; each "*" is one with that mark of
+// its own, which the numbers count past.
 std::shared_ptr<QTextDocument> notesText(const QString& pattern)
 {
     auto text = textOf(QString());
@@ -34,11 +35,16 @@ std::shared_ptr<QTextDocument> notesText(const QString& pattern)
     QTextCharFormat plain;
     plain.setFontPointSize(12);
     int number = 0;
+    int shown = 0;
     for (const QChar c : pattern) {
         if (c == u'^') {
             ++number;
-            cursor.insertText(QString::number(number),
+            cursor.insertText(QString::number(++shown),
                               footnoteMarkerFormat(plain, number, QStringLiteral("Note %1").arg(number)));
+        } else if (c == u'*') {
+            ++number;
+            cursor.insertText(c,
+                              footnoteMarkerFormat(plain, number, QStringLiteral("Note %1").arg(number), c));
         } else {
             cursor.insertText(c, plain);
         }
@@ -219,6 +225,38 @@ TEST(FootnoteCommands, NumbersFollowTextOrder)
             window.text()->undo();
             EXPECT_EQ(shown(*window.text()), before);
         }
+    }
+}
+
+// A note with a mark of its own keeps it as notes come and go around it,
+// and the numbered ones count past it.
+TEST(FootnoteCommands, AMarkOfItsOwnStaysAndTheNumbersCountPastIt)
+{
+    PopoverClosed closeAtEnd;
+    const struct
+    {
+        const char* name;
+        QString pattern;
+        int caret;
+        bool insert; // else remove
+        QString expected;
+    } cases[] = {
+        {"new before the mark", QStringLiteral("a*b^c"), 0, true, QStringLiteral("1a*b2c")},
+        {"new after the mark", QStringLiteral("a*b^c"), 3, true, QStringLiteral("a*b12c")},
+        {"the numbered one before it removed", QStringLiteral("a^b*c^"), 2, false, QStringLiteral("ab*c1")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EditorWindow window(notesText(c.pattern));
+        window.host.setCursor(c.caret);
+        const CommandTarget target(window.host.item());
+        if (c.insert) {
+            C::insertFootnote(target);
+            FootnotePopoverController::shared().close();
+        } else {
+            C::removeFootnote(target);
+        }
+        EXPECT_EQ(window.text()->toRawText(), c.expected);
     }
 }
 
