@@ -121,26 +121,6 @@ void appendNoteStyleNames(std::string& out, const NoteStyles& styles)
     attribute(out, "text:citation-body-style-name", styles.citation);
 }
 
-std::string_view noteNumberFormat(NoteNumbering::Format format)
-{
-    using Format = NoteNumbering::Format;
-    switch (format) {
-    case Format::upperRoman:
-        return "I";
-    case Format::lowerRoman:
-        return "i";
-    case Format::upperLetter:
-        return "A";
-    case Format::lowerLetter:
-        return "a";
-    case Format::symbols:
-        return odtSymbolNoteFormat;
-    case Format::decimal:
-        break;
-    }
-    return "1";
-}
-
 // Each configuration is written whole: a reader fills in what it is not
 // told with defaults of its own, which may show every number as 0 or
 // number the notes of each page from 1. Endnotes show lower-case roman
@@ -161,7 +141,7 @@ void appendNotesConfiguration(std::string& out, const NoteNumbering& footnotes, 
     if (content.wroteFootnotes())
         appendNoteStyleNames(out, footnoteStyles);
     attribute(out, "style:num-format",
-              noteNumberFormat(footnotes.format.value_or(NoteNumbering::Format::decimal)));
+              odtNoteNumberFormat(footnotes.format.value_or(NoteNumbering::Format::decimal)));
     // The format counts the first number from 0.
     out += " text:start-value=\"" + std::to_string(std::max(0, footnotes.start.value_or(1) - 1)) + "\"";
     out += " text:footnotes-position=\"page\"";

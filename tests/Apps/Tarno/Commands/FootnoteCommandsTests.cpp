@@ -186,6 +186,9 @@ TEST(FootnoteCommands, NumbersFollowTextOrder)
         int caret;
         bool insert; // else remove
         QString expected;
+        // What the text shows, where a note has a mark of its own: it keeps
+        // it, and the numbers count past it.
+        QString shownText = {};
     };
     const QString elevenAfter = [] {
         QString s = QStringLiteral("tt");
@@ -207,6 +210,12 @@ TEST(FootnoteCommands, NumbersFollowTextOrder)
         {"remove footnote 1 of eleven", eleven, 2, false, elevenAfter},
         {"start of the text", QStringLiteral("^a"), 0, false, QStringLiteral("[1:Note 1]a")},
         {"away from markers", QStringLiteral("ab^cd"), 1, false, QStringLiteral("ab[1:Note 1]cd")},
+        {"new before a marked note", QStringLiteral("a*b^c"), 0, true,
+         QStringLiteral("[1:Footnote text]a[2:Note 1]b[3:Note 2]c"), QStringLiteral("1a*b2c")},
+        {"new after a marked note", QStringLiteral("a*b^c"), 3, true,
+         QStringLiteral("a[1:Note 1]b[2:Footnote text][3:Note 2]c"), QStringLiteral("a*b12c")},
+        {"removed before a marked note", QStringLiteral("a^b*c^"), 2, false,
+         QStringLiteral("ab[1:Note 2]c[2:Note 3]"), QStringLiteral("ab*c1")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -221,42 +230,12 @@ TEST(FootnoteCommands, NumbersFollowTextOrder)
             C::removeFootnote(target);
         }
         EXPECT_EQ(shown(*window.text()), c.expected);
+        if (!c.shownText.isEmpty())
+            EXPECT_EQ(window.text()->toRawText(), c.shownText);
         if (shown(*window.text()) != before) {
             window.text()->undo();
             EXPECT_EQ(shown(*window.text()), before);
         }
-    }
-}
-
-// A note with a mark of its own keeps it as notes come and go around it,
-// and the numbered ones count past it.
-TEST(FootnoteCommands, AMarkOfItsOwnStaysAndTheNumbersCountPastIt)
-{
-    PopoverClosed closeAtEnd;
-    const struct
-    {
-        const char* name;
-        QString pattern;
-        int caret;
-        bool insert; // else remove
-        QString expected;
-    } cases[] = {
-        {"new before the mark", QStringLiteral("a*b^c"), 0, true, QStringLiteral("1a*b2c")},
-        {"new after the mark", QStringLiteral("a*b^c"), 3, true, QStringLiteral("a*b12c")},
-        {"the numbered one before it removed", QStringLiteral("a^b*c^"), 2, false, QStringLiteral("ab*c1")},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        EditorWindow window(notesText(c.pattern));
-        window.host.setCursor(c.caret);
-        const CommandTarget target(window.host.item());
-        if (c.insert) {
-            C::insertFootnote(target);
-            FootnotePopoverController::shared().close();
-        } else {
-            C::removeFootnote(target);
-        }
-        EXPECT_EQ(window.text()->toRawText(), c.expected);
     }
 }
 
