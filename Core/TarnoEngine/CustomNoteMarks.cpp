@@ -55,10 +55,19 @@ void removeLeadingMark(std::vector<Paragraph>& note, std::string_view mark)
         if (left.empty())
             break;
     }
+    // The runs the mark (and the space after it) took all the text of go;
+    // an empty run that held a comment's place or a bookmark before stays.
+    std::vector<std::size_t> emptied;
+    const auto take = [&](std::size_t index, std::size_t characters) {
+        std::string& text = std::get<TextRun>(runs[index]).text;
+        const bool hadText = !text.empty();
+        text.erase(0, characters);
+        if (hadText && text.empty())
+            emptied.push_back(index);
+    };
     for (std::size_t index = 0; index < last; ++index)
-        std::get<TextRun>(runs[index]).text.clear();
-    std::string& rest = std::get<TextRun>(runs[last]).text;
-    rest.erase(0, inLast);
+        take(index, std::string::npos);
+    take(last, inLast);
     // The one tab or space after it.
     std::size_t next = last;
     while (next < runs.size() && std::holds_alternative<TextRun>(runs[next]) &&
@@ -66,19 +75,14 @@ void removeLeadingMark(std::vector<Paragraph>& note, std::string_view mark)
         ++next;
     if (next < runs.size()) {
         if (std::holds_alternative<Tab>(runs[next])) {
-            runs.erase(runs.begin() + std::ptrdiff_t(next));
+            emptied.push_back(next);
         } else if (auto* text = std::get_if<TextRun>(&runs[next]);
                    text && (text->text.front() == ' ' || text->text.front() == '\t')) {
-            text->text.erase(0, 1);
+            take(next, 1);
         }
     }
-    // Runs left without text go, but for one a comment is anchored on.
-    const auto emptied = std::remove_if(
-        runs.begin(), runs.begin() + std::ptrdiff_t(std::min(next + 1, runs.size())), [](const Run& run) {
-            const auto* text = std::get_if<TextRun>(&run);
-            return text && text->text.empty() && text->style.commentIds.empty();
-        });
-    runs.erase(emptied, runs.begin() + std::ptrdiff_t(std::min(next + 1, runs.size())));
+    for (auto index = emptied.rbegin(); index != emptied.rend(); ++index)
+        runs.erase(runs.begin() + std::ptrdiff_t(*index));
 }
 
 void removeCustomMarksFromNotes(std::span<const DocumentBlock> blocks, RichDocument& document)
