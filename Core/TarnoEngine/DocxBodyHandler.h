@@ -447,6 +447,10 @@ private:
     bool m_equalColumns = true;
     std::optional<std::string> m_noteId; // the note being read, in a notes part
     bool m_separatorSpacePending = false;
+    // The open run's footnote reference shows the run's text as its mark
+    // (w:customMarkFollows): the index of the reference among the
+    // paragraph's runs.
+    std::optional<std::size_t> m_customMarkRun;
 
     std::vector<ContentControlFrame> m_contentControls;
     int m_contentControlOverflow = 0;

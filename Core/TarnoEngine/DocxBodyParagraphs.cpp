@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <utility>
 
 namespace tarno::docxbody {
 
@@ -270,6 +271,7 @@ void BodyHandler::endRun()
     if (!open || !open->runOpen)
         return;
     flushRunText(*open);
+    m_customMarkRun.reset();
     open->runOpen = false;
 }
 
@@ -286,10 +288,6 @@ void BodyHandler::flushRunText(ParagraphFrame& open)
         if (complex.fontName)
             style.fontName = complex.fontName;
     }
-    if (!m_pendingBookmarks.empty()) {
-        style.bookmarks = std::move(m_pendingBookmarks);
-        m_pendingBookmarks.clear();
-    }
     // Text typed in a symbol font shows the font's marks, not its letters.
     // Once all of it is Unicode, it is drawn in the text's own font: a
     // symbol font installed here may show nothing else.
@@ -297,6 +295,21 @@ void BodyHandler::flushRunText(ParagraphFrame& open)
         open.runText = docx::symbolFontText(*style.fontName, open.runText);
         if (!docx::holdsSymbolCodes(open.runText))
             style.fontName.reset();
+    }
+    // The text after a reference with a custom mark, up to the run's end or
+    // its next object, is that mark, not text of the paragraph; a reference
+    // with none is numbered after all.
+    if (const auto at = std::exchange(m_customMarkRun, std::nullopt);
+        at && *at < open.entry.paragraph.runs.size()) {
+        if (auto* reference = std::get_if<FootnoteReference>(&open.entry.paragraph.runs[*at])) {
+            reference->customMark = std::move(open.runText);
+            open.runText.clear();
+            return;
+        }
+    }
+    if (!m_pendingBookmarks.empty()) {
+        style.bookmarks = std::move(m_pendingBookmarks);
+        m_pendingBookmarks.clear();
     }
     open.entry.paragraph.runs.emplace_back(TextRun{std::move(open.runText), std::move(style)});
     open.runText.clear();

@@ -406,8 +406,12 @@ void BodyHandler::start(Element element, const XmlAttributes& attributes)
         startSimpleField(attributes.value("instr", "w:instr").value_or(""));
         break;
     case Element::footnoteReference:
-        if (auto id = attributes.value("id", "w:id"); id && !id->empty())
+        if (auto id = attributes.value("id", "w:id"); id && !id->empty()) {
             addInline(FootnoteReference{std::string(*id)});
+            const auto custom = attributes.value("customMarkFollows", "w:customMarkFollows");
+            if (auto* open = frame(); open && open->runOpen && custom && docx::isOn(custom))
+                m_customMarkRun = open->entry.paragraph.runs.size() - 1;
+        }
         break;
     case Element::endnoteReference:
         if (auto id = attributes.value("id", "w:id"); id && !id->empty())

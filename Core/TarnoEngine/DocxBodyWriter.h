@@ -189,6 +189,9 @@ public:
         std::string modelId;
         int writtenId = 0;
         const std::vector<Paragraph>* paragraphs = nullptr;
+        // The mark the body's reference shows in place of a number, which
+        // stands before the note's text in its place; empty: numbered.
+        std::string customMark{};
     };
     const std::vector<FootnoteSlot>& footnoteSlots() const { return m_footnotes.slots; }
     const std::vector<FootnoteSlot>& endnoteSlots() const { return m_endnotes.slots; }
@@ -268,7 +271,7 @@ private:
         // the first time, a copy's of its own after that (a copied mark is
         // a note of its own, and a reader takes each id for one note); 0
         // for a note the document does not hold.
-        int cite(const std::string& modelId);
+        int cite(const std::string& modelId, const std::string& customMark = {});
     };
     static NoteSeries numberedNotes(const std::map<std::string, std::vector<Paragraph>>& notes);
     std::string generateNotesXML(bool endnotes);

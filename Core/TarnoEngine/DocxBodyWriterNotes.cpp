@@ -5,6 +5,7 @@
 
 #include "TarnoEngine/DocxBodyWriterMarkup.h"
 #include "TarnoEngine/DocxStyleIds.h"
+#include "TarnoEngine/XmlText.h"
 
 #include <algorithm>
 #include <charconv>
@@ -62,19 +63,22 @@ DocxBodyWriter::numberedNotes(const std::map<std::string, std::vector<Paragraph>
     return series;
 }
 
-int DocxBodyWriter::NoteSeries::cite(const std::string& modelId)
+int DocxBodyWriter::NoteSeries::cite(const std::string& modelId, const std::string& customMark)
 {
     const auto found = writtenIds.find(modelId);
     if (found == writtenIds.end()) {
         return 0;
     }
+    FootnoteSlot& slot = slots[std::size_t(found->second - firstId)];
     if (cited.insert(modelId).second) {
+        slot.customMark = customMark;
         return found->second;
     }
-    FootnoteSlot copy = slots[std::size_t(found->second - firstId)];
+    FootnoteSlot copy = slot;
     copy.writtenId = firstId + int(slots.size());
-    slots.push_back(copy);
-    return copy.writtenId;
+    copy.customMark = customMark;
+    slots.push_back(std::move(copy));
+    return slots.back().writtenId;
 }
 
 std::string DocxBodyWriter::generateFootnotesXML()
@@ -121,13 +125,26 @@ std::string DocxBodyWriter::generateNotesXML(bool endnotes)
     paragraphStart += "</w:pPr>";
     // The note's number, and the space that sets the text apart from it.
     // Readers show a mark wherever it stands, so only the first paragraph
-    // has one: the number stands once, before the note.
-    std::string numberMark = "<w:r><w:rPr>";
-    appendValElement(numberMark, "w:rStyle", referenceStyle);
-    numberMark += "</w:rPr><w:";
-    numberMark += note;
-    numberMark += "Ref/></w:r><w:r><w:t xml:space=\"preserve\"> </w:t></w:r>";
+    // has one: the number stands once, before the note. A note with a mark
+    // of its own has that mark as text there, which readers show as it is.
+    const auto numberMarkOf = [&](const FootnoteSlot& slot) {
+        std::string mark = "<w:r><w:rPr>";
+        appendValElement(mark, "w:rStyle", referenceStyle);
+        mark += "</w:rPr>";
+        if (slot.customMark.empty()) {
+            mark += "<w:";
+            mark += note;
+            mark += "Ref/>";
+        } else {
+            mark += "<w:t xml:space=\"preserve\">";
+            XmlText::appendEscaped(mark, slot.customMark);
+            mark += "</w:t>";
+        }
+        mark += "</w:r><w:r><w:t xml:space=\"preserve\"> </w:t></w:r>";
+        return mark;
+    };
     for (const auto& slot : (endnotes ? m_endnotes : m_footnotes).slots) {
+        const std::string numberMark = numberMarkOf(slot);
         out += "<w:";
         out += note;
         out += " w:id=\"";

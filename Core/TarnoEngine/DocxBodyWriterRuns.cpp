@@ -86,15 +86,26 @@ void DocxBodyWriter::appendRun(std::string& out, const Run& run)
                 }
                 // A reference to a note the document does not hold would
                 // point at a separator or at nothing; it is left out.
-                const int writtenId = (value.isEndnote ? m_endnotes : m_footnotes).cite(value.id);
+                const int writtenId =
+                    (value.isEndnote ? m_endnotes : m_footnotes).cite(value.id, value.customMark);
                 if (writtenId == 0) {
                     return;
                 }
                 m_skipLeadingPageBreaks = false;
                 out += "<w:r><w:rPr><w:vertAlign w:val=\"superscript\"/></w:rPr>";
                 out += value.isEndnote ? "<w:endnoteReference" : "<w:footnoteReference";
+                // A mark of its own follows in the run, and the numbered
+                // notes count on past it.
+                if (!value.customMark.empty())
+                    out += " w:customMarkFollows=\"1\"";
                 appendAttribute(out, "w:id", writtenId);
-                out += "/></w:r>";
+                out += "/>";
+                if (!value.customMark.empty()) {
+                    out += "<w:t xml:space=\"preserve\">";
+                    XmlText::appendEscaped(out, value.customMark);
+                    out += "</w:t>";
+                }
+                out += "</w:r>";
             } else if constexpr (std::is_same_v<T, KeptElement>) {
                 if (value.markup)
                     appendKeptElement(out, *value.markup);

@@ -2,6 +2,7 @@
 
 #include "FormatKit/FormatKitError.h"
 #include "FormatKit/OOXMLArchive.h"
+#include "TarnoEngine/CustomNoteMarks.h"
 #include "TarnoEngine/DocumentImageStore.h"
 #include "TarnoEngine/DocxBodyHandler.h"
 #include "TarnoEngine/DocxBodyParser.h"
@@ -28,6 +29,7 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <span>
 #include <string_view>
 #include <unordered_map>
 #include <utility>
@@ -639,6 +641,7 @@ RichDocument readPackage(PackageReading& reading)
     document.blocks = std::move(body.blocks);
     document.imageStore = reading.store;
     reading.readNotes();
+    removeCustomMarksFromNotes(document.blocks, document);
     reading.placeComments(reading.readComments(), body.commentRangeStarts);
     reading.applySections(body);
     reading.applyUnkept(body.unkept);
@@ -709,9 +712,20 @@ bool DocxParser::InParts::read(std::size_t count)
     if (state.ended)
         return true;
     PackageReading& reading = state.reading;
+    std::vector<DocumentBlock>& blocks = reading.document.blocks;
+    const std::size_t readBefore = blocks.size();
+    // The notes were read first: the references that show marks of their
+    // own say which notes hold their mark as text, to take away before the
+    // blocks are shown.
+    const auto withoutMarks = [&] {
+        removeCustomMarksFromNotes(std::span(blocks).subspan(readBefore), reading.document);
+    };
     try {
-        if (!state.slices->read(reading.document.blocks, count))
+        if (!state.slices->read(blocks, count)) {
+            withoutMarks();
             return false;
+        }
+        withoutMarks();
     } catch (const ReadBudget::Exceeded& exceeded) {
         throw DocxError::documentTooLarge(ReadBudget::description(exceeded.limit));
     }

@@ -54,7 +54,7 @@ void ODTContentParser::State::endNote()
     const std::string id = std::to_string(note.endnote ? ++endnoteCount : ++noteCount);
     (note.endnote ? endnotes : footnotes)[id] = std::move(note.paragraphs);
     if (note.owner != npos && note.owner + 1 == paragraphs.size() && directParagraph())
-        addRun(paragraphs.back(), FootnoteReference{id, note.endnote});
+        addRun(paragraphs.back(), FootnoteReference{id, note.endnote, std::move(note.label)});
 }
 
 void ODTContentParser::State::startAnnotation(const XmlAttributes& attributes)

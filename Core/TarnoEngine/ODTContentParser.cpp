@@ -121,6 +121,8 @@ void ODTContentParser::State::start(std::string_view name, const XmlAttributes& 
         return;
     if (local == "table-of-content-source")
         tableOfContentsSource(attributes);
+    if (local == "note-citation" && !notes.empty())
+        notes.back().label = std::string(attributes.value("text:label").value_or(""));
     if (isSkippedSubtree(local)) {
         skipDepth = 1;
         return;

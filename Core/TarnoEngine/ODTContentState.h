@@ -137,6 +137,8 @@ struct ODTContentParser::State
         std::vector<Paragraph> paragraphs;
         std::size_t owner = npos;
         bool endnote = false;
+        // The mark its citation shows in place of a number (text:label).
+        std::string label;
     };
 
     const ODTStyleTable& styles;

@@ -366,6 +366,10 @@ private:
     int m_commentCount = 0;
     int m_noteCount = 0;
     int m_endnoteCount = 0;
+    // The notes that show a number, which a note with a mark of its own
+    // does not take.
+    int m_numberedNoteCount = 0;
+    int m_numberedEndnoteCount = 0;
     int m_frameCount = 0;
     int m_tableCount = 0;
 };

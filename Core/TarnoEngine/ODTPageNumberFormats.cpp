@@ -15,17 +15,9 @@ constexpr NamedSequence namedSequences[] = {
     {"arabicAlpha", "\u0623, \u0628, \u062A, ..."},
 };
 
-} // namespace
-
-std::string odtPageNumberFormat(PageNumbering::Format format, std::string_view formatName)
+// The styles page and note numbers share, as a num-format spells them.
+template <typename Format> std::string_view spelled(Format format)
 {
-    using Format = PageNumbering::Format;
-    if (format == Format::decimal) {
-        for (const NamedSequence& named : namedSequences) {
-            if (formatName == named.name)
-                return std::string(named.sequence);
-        }
-    }
     switch (format) {
     case Format::upperRoman:
         return "I";
@@ -35,26 +27,53 @@ std::string odtPageNumberFormat(PageNumbering::Format format, std::string_view f
         return "A";
     case Format::lowerLetter:
         return "a";
-    case Format::decimal:
-        break;
+    default:
+        return "1";
     }
-    return "1";
+}
+
+template <typename Format> Format spelledAs(std::string_view numFormat)
+{
+    return numFormat == "i"   ? Format::lowerRoman
+           : numFormat == "I" ? Format::upperRoman
+           : numFormat == "a" ? Format::lowerLetter
+           : numFormat == "A" ? Format::upperLetter
+                              : Format::decimal;
+}
+
+} // namespace
+
+std::string odtPageNumberFormat(PageNumbering::Format format, std::string_view formatName)
+{
+    if (format == PageNumbering::Format::decimal) {
+        for (const NamedSequence& named : namedSequences) {
+            if (formatName == named.name)
+                return std::string(named.sequence);
+        }
+    }
+    return std::string(spelled(format));
 }
 
 PageNumbering odtPageNumbering(std::string_view numFormat)
 {
-    using Format = PageNumbering::Format;
     PageNumbering numbering;
-    numbering.format = numFormat == "i"   ? Format::lowerRoman
-                       : numFormat == "I" ? Format::upperRoman
-                       : numFormat == "a" ? Format::lowerLetter
-                       : numFormat == "A" ? Format::upperLetter
-                                          : Format::decimal;
+    numbering.format = spelledAs<PageNumbering::Format>(numFormat);
     for (const NamedSequence& named : namedSequences) {
         if (numFormat == named.sequence)
             numbering.formatName = std::string(named.name);
     }
     return numbering;
+}
+
+std::string_view odtNoteNumberFormat(NoteNumbering::Format format)
+{
+    return format == NoteNumbering::Format::symbols ? odtSymbolNoteFormat : spelled(format);
+}
+
+NoteNumbering::Format odtNoteNumbering(std::string_view numFormat)
+{
+    return numFormat.starts_with('*') ? NoteNumbering::Format::symbols
+                                      : spelledAs<NoteNumbering::Format>(numFormat);
 }
 
 } // namespace tarno

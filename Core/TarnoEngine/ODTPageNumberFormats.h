@@ -1,6 +1,6 @@
 #pragma once
 
-// Page numbers as the format's style:num-format writes them: "1", "I",
+// Page and note numbers as the format's style:num-format writes them: "1", "I",
 // "i", "A", "a", or the letters of a script as a sequence ("أ, ب, ج, ..."),
 // which stands for the style a DOCX file names (arabicAbjad) and which the
 // model shows as decimal.
@@ -18,5 +18,12 @@ std::string odtPageNumberFormat(PageNumbering::Format format, std::string_view f
 // The format and name a num-format stands for; the start is left at 1.
 // Anything unknown numbers in decimal.
 PageNumbering odtPageNumbering(std::string_view numFormat);
+
+// The num-format of notes marked *, †, ‡, § and then doubled, as the
+// office suite writes and reads it.
+inline constexpr std::string_view odtSymbolNoteFormat = "*, †, ‡, §, **, ††, ...";
+// Note numbers the same way; anything unknown numbers in decimal.
+std::string_view odtNoteNumberFormat(NoteNumbering::Format format);
+NoteNumbering::Format odtNoteNumbering(std::string_view numFormat);
 
 } // namespace tarno

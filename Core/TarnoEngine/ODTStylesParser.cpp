@@ -529,14 +529,8 @@ constexpr long long maxColumns = 45;
 void ODTStylesParser::readNotesConfiguration(const XmlAttributes& attributes)
 {
     NoteNumbering& notes = m_table.footnoteNumbering;
-    using Format = NoteNumbering::Format;
-    if (const auto format = attributes.value("style:num-format")) {
-        notes.format = *format == "i"   ? Format::lowerRoman
-                       : *format == "I" ? Format::upperRoman
-                       : *format == "a" ? Format::lowerLetter
-                       : *format == "A" ? Format::upperLetter
-                                        : Format::decimal;
-    }
+    if (const auto format = attributes.value("style:num-format"))
+        notes.format = odtNoteNumbering(*format);
     if (const auto start = attributes.value("text:start-value")) {
         long long value = 0;
         const auto [end, error] = std::from_chars(start->data(), start->data() + start->size(), value);

@@ -132,10 +132,20 @@ void ContentWriter::writeComments(std::string& out, const std::vector<const Docu
 void ContentWriter::writeNote(std::string& out, const FootnoteReference& reference)
 {
     int& count = reference.isEndnote ? m_endnoteCount : m_noteCount;
-    const std::string number = std::to_string(++count);
-    out += reference.isEndnote ? "<text:note text:id=\"edn" + number + "\" text:note-class=\"endnote\">"
-                               : "<text:note text:id=\"ftn" + number + "\" text:note-class=\"footnote\">";
-    out += "<text:note-citation>" + number + "</text:note-citation><text:note-body>";
+    const std::string id = std::to_string(++count);
+    out += reference.isEndnote ? "<text:note text:id=\"edn" + id + "\" text:note-class=\"endnote\">"
+                               : "<text:note text:id=\"ftn" + id + "\" text:note-class=\"footnote\">";
+    if (reference.customMark.empty()) {
+        int& numbered = reference.isEndnote ? m_numberedEndnoteCount : m_numberedNoteCount;
+        out += "<text:note-citation>" + std::to_string(++numbered) + "</text:note-citation>";
+    } else {
+        out += "<text:note-citation";
+        attribute(out, "text:label", reference.customMark);
+        out += ">";
+        appendText(out, reference.customMark);
+        out += "</text:note-citation>";
+    }
+    out += "<text:note-body>";
     const auto& notes = reference.isEndnote ? m_document.endnotes : m_document.footnotes;
     const auto found = notes.find(reference.id);
     if (found != notes.end() && !found->second.empty())

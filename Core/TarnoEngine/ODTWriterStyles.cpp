@@ -84,13 +84,22 @@ void appendMasterPage(std::string& out, std::string_view name, std::string_view 
     out += "</style:master-page>";
 }
 
-// The number before a note's text is raised and smaller, as the one citing
-// it in the text is; left to a reader's own style, it may stand as large as
-// the text.
-constexpr std::string_view footnoteNumberStyle = "Footnote_20_Symbol";
-constexpr std::string_view endnoteNumberStyle = "Endnote_20_Symbol";
+// A note's number, before its text and where the text cites it, is raised
+// and smaller; left to a reader's own style, the one before the text may
+// stand as large as the text.
+struct NoteStyles
+{
+    std::string_view number;
+    std::string_view numberShownName;
+    std::string_view citation;
+    std::string_view citationShownName;
+};
+constexpr NoteStyles footnoteStyles{"Footnote_20_Symbol", "Footnote Symbol", "Footnote_20_anchor",
+                                    "Footnote anchor"};
+constexpr NoteStyles endnoteStyles{"Endnote_20_Symbol", "Endnote Symbol", "Endnote_20_anchor",
+                                   "Endnote anchor"};
 
-void appendNoteNumberStyle(std::string& out, std::string_view name, std::string_view shownName)
+void appendRaisedTextStyle(std::string& out, std::string_view name, std::string_view shownName)
 {
     out += "<style:style style:name=\"";
     out += name;
@@ -100,44 +109,47 @@ void appendNoteNumberStyle(std::string& out, std::string_view name, std::string_
         "\" style:family=\"text\"><style:text-properties style:text-position=\"super 58%\"/></style:style>";
 }
 
-// How footnotes are numbered, where the document says, and the style of
-// the numbers before the notes' texts, where it has notes.
+void appendNoteStyles(std::string& out, const NoteStyles& styles)
+{
+    appendRaisedTextStyle(out, styles.number, styles.numberShownName);
+    appendRaisedTextStyle(out, styles.citation, styles.citationShownName);
+}
+
+void appendNoteStyleNames(std::string& out, const NoteStyles& styles)
+{
+    attribute(out, "text:citation-style-name", styles.number);
+    attribute(out, "text:citation-body-style-name", styles.citation);
+}
+
+// Each configuration is written whole: a reader fills in what it is not
+// told with defaults of its own, which may show every number as 0 or
+// number the notes of each page from 1. Endnotes show lower-case roman
+// numerals, as they do here and in a word processor that is told nothing.
 void appendNotesConfiguration(std::string& out, const NoteNumbering& footnotes, const ContentWriter& content)
 {
     if (content.wroteFootnotes())
-        appendNoteNumberStyle(out, footnoteNumberStyle, "Footnote Symbol");
+        appendNoteStyles(out, footnoteStyles);
     if (content.wroteEndnotes()) {
-        appendNoteNumberStyle(out, endnoteNumberStyle, "Endnote Symbol");
-        out += "<text:notes-configuration text:note-class=\"endnote\" text:citation-style-name=\"";
-        out += endnoteNumberStyle;
-        out += "\"/>";
+        appendNoteStyles(out, endnoteStyles);
+        out += "<text:notes-configuration text:note-class=\"endnote\"";
+        appendNoteStyleNames(out, endnoteStyles);
+        out += " style:num-format=\"i\" text:start-value=\"0\"/>";
     }
     if (footnotes.empty() && !content.wroteFootnotes())
         return;
     out += "<text:notes-configuration text:note-class=\"footnote\"";
-    if (content.wroteFootnotes()) {
-        out += " text:citation-style-name=\"";
-        out += footnoteNumberStyle;
-        out += "\"";
-    }
-    if (footnotes.format) {
-        const std::string_view format = *footnotes.format == NoteNumbering::Format::upperRoman    ? "I"
-                                        : *footnotes.format == NoteNumbering::Format::lowerRoman  ? "i"
-                                        : *footnotes.format == NoteNumbering::Format::upperLetter ? "A"
-                                        : *footnotes.format == NoteNumbering::Format::lowerLetter ? "a"
-                                                                                                  : "1";
-        out += " style:num-format=\"" + std::string(format) + "\"";
-    }
+    if (content.wroteFootnotes())
+        appendNoteStyleNames(out, footnoteStyles);
+    attribute(out, "style:num-format",
+              odtNoteNumberFormat(footnotes.format.value_or(NoteNumbering::Format::decimal)));
     // The format counts the first number from 0.
-    if (footnotes.start)
-        out += " text:start-value=\"" + std::to_string(std::max(0, *footnotes.start - 1)) + "\"";
-    if (footnotes.restart) {
-        const std::string_view at = *footnotes.restart == NoteNumbering::Restart::eachPage      ? "page"
-                                    : *footnotes.restart == NoteNumbering::Restart::eachSection ? "chapter"
-                                                                                                : "document";
-        out += " text:start-numbering-at=\"" + std::string(at) + "\"";
-    }
-    out += "/>";
+    out += " text:start-value=\"" + std::to_string(std::max(0, footnotes.start.value_or(1) - 1)) + "\"";
+    out += " text:footnotes-position=\"page\"";
+    using Restart = NoteNumbering::Restart;
+    const Restart restart = footnotes.restart.value_or(Restart::continuous);
+    out += " text:start-numbering-at=\"";
+    out += restart == Restart::eachPage ? "page" : restart == Restart::eachSection ? "chapter" : "document";
+    out += "\"/>";
 }
 
 } // namespace

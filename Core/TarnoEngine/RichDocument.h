@@ -497,6 +497,10 @@ struct FootnoteReference
     // series numbered apart from the footnotes (the two number from 1 each
     // in the files, so their ids may be the same).
     bool isEndnote = false;
+    // The mark the reference shows in place of a number ("*"); empty for a
+    // numbered note. A marked note takes no number: the numbered ones
+    // count on past it.
+    std::string customMark{};
 
     bool operator==(const FootnoteReference&) const = default;
 };

@@ -346,6 +346,11 @@ void Parser::controlWord(const QByteArray& word, std::optional<int> parameter)
         m_noteIsEndnote = true;
         return;
     }
+    if (word == "chftn") {
+        if (!m_body)
+            m_noteNumbered = true;
+        return;
+    }
     if (!m_body && sectionWord(word, parameter))
         return;
     if (word == "facingp") {

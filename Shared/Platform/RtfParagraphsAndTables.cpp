@@ -331,6 +331,15 @@ void Parser::closeTable()
 
 void Parser::beginStory(Story story)
 {
+    m_noteMark.clear();
+    if (story == Story::note && !std::exchange(m_noteNumbered, false) && !m_para.runs.empty()) {
+        const Run& last = m_para.runs.back();
+        if (last.isText() && last.format.verticalAlignment() == QTextCharFormat::AlignSuperScript &&
+            !last.text.trimmed().isEmpty()) {
+            m_noteMark = last.text.trimmed();
+            m_para.runs.pop_back();
+        }
+    }
     m_story = story;
     m_body = Flow{std::move(m_para), std::move(m_blocks),  std::move(m_table), std::move(m_row),
                   std::move(m_cell), std::move(m_rowDefs), std::move(m_nested)};
@@ -387,13 +396,21 @@ void Parser::endStory(Story story)
                     add(para);
     }
     QString text = paragraphs.join(QLatin1Char('\n'));
-    while (!text.isEmpty() && text.front().isSpace())
-        text.remove(0, 1);
+    const auto trimStart = [&text] {
+        while (!text.isEmpty() && text.front().isSpace())
+            text.remove(0, 1);
+    };
+    trimStart();
     if (story == Story::annotation) {
         endAnnotation(text);
         return;
     }
-    m_para.runs.push_back(Run{.format = charFormat(), .note = Note{text, m_noteIsEndnote}});
+    // The mark stands before the note's text as its number would.
+    if (!m_noteMark.isEmpty() && text.startsWith(m_noteMark)) {
+        text.remove(0, m_noteMark.size());
+        trimStart();
+    }
+    m_para.runs.push_back(Run{.format = charFormat(), .note = Note{text, m_noteIsEndnote, m_noteMark}});
     m_runBarrier = true;
 }
 

@@ -485,6 +485,11 @@ private:
     std::optional<Flow> m_body; // set while a story is read
     Story m_story = Story::none;
     bool m_noteIsEndnote = false;
+    // A note's number (\chftn) came in the body since the last note; where
+    // none did, the raised text before a note is the mark it shows, which
+    // stands before its text again.
+    bool m_noteNumbered = false;
+    QString m_noteMark;
     // The text of the value destination being read.
     QString m_value;
     // The next annotation's author and initials, and, while it is read, the

@@ -28,6 +28,7 @@ struct Note
 {
     QString text; // the note's paragraphs, joined by "\n"
     bool endnote = false;
+    QString mark; // shown in place of a number; empty for a numbered note
 };
 
 // Where the range of a comment starts or ends (\atrfstart, \atrfend).

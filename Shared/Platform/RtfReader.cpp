@@ -86,6 +86,8 @@ void build(std::vector<Block>& blocks, QTextDocument& document, const RtfReadHoo
     CommentPlaces comments;
     int footnotes = 0;
     int endnotes = 0;
+    int numberedFootnotes = 0;
+    int numberedEndnotes = 0;
     QTextCursor cursor(&document);
     cursor.movePosition(QTextCursor::End);
     bool reuseBlock = cursor.block().length() <= 1;
@@ -129,9 +131,12 @@ void build(std::vector<Block>& blocks, QTextDocument& document, const RtfReadHoo
             } else if (run.note) {
                 if (!noteSink)
                     continue;
-                const int number = run.note->endnote ? ++endnotes : ++footnotes;
+                const bool endnote = run.note->endnote;
+                const int number = endnote ? ++endnotes : ++footnotes;
+                const int shown =
+                    run.note->mark.isEmpty() ? (endnote ? ++numberedEndnotes : ++numberedFootnotes) : 0;
                 const auto [marker, format] =
-                    noteSink(withKeys(run.format), {run.note->text, run.note->endnote, number});
+                    noteSink(withKeys(run.format), {run.note->text, endnote, number, run.note->mark, shown});
                 at.insertText(marker, format);
             } else if (run.picture) {
                 QTextCharFormat format = makePicture(document, *run.picture);

@@ -25,6 +25,11 @@ struct RtfNote
     QString text;
     bool endnote = false;
     int number = 1;
+    // The mark it shows in place of a number ("*"), which its text does
+    // not hold; empty for a numbered note.
+    QString mark{};
+    // Its number among the numbered notes of its kind, which it shows.
+    int shownNumber = 1;
 };
 
 // A comment: its text (paragraphs joined by "\n"), who wrote it and when

@@ -199,14 +199,34 @@ void DocumentWriter::writeSectionBreak()
     writeZones(section, true);
 }
 
+// A note with a mark of its own has that mark where a numbered one has
+// its number (\\chftn), raised. In the body the note stands inside the
+// mark's group: the office suite takes raised text for a note's mark only
+// there, and numbers the note otherwise.
 void DocumentWriter::writeNote(const RtfNote& note)
 {
-    m_body += "{\\super\\chftn}{\\footnote";
+    const auto markText = [&] {
+        if (note.mark.isEmpty()) {
+            m_body += "\\chftn";
+        } else {
+            m_body += ' ';
+            writeText(note.mark);
+        }
+    };
+    m_body += "{\\super";
+    markText();
+    if (note.mark.isEmpty())
+        m_body += "}";
+    m_body += "{\\footnote";
     if (note.endnote)
         m_body += "\\ftnalt";
-    m_body += "\\pard\\plain {\\super\\chftn} ";
+    m_body += "\\pard\\plain {\\super";
+    markText();
+    m_body += "} ";
     writeStoryText(note.text);
     m_body += "}";
+    if (!note.mark.isEmpty())
+        m_body += "}";
 }
 
 // A note's or comment's text: its lines are its paragraphs.

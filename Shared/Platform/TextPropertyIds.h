@@ -40,6 +40,7 @@ enum : int
     footnoteId,
     footnoteText,
     footnoteUid,
+    footnoteMark,
     endnoteId,
     endnoteText,
     tocBlock,

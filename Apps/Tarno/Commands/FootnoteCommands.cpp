@@ -82,8 +82,8 @@ void openEditor(const CommandTarget& target, const FootnoteRun& run, const QStri
                 bool inserted = false)
 {
     if (const auto anchor = markerAnchor(target, run)) {
-        FootnotePopoverController::shared().show(run.uid, run.number, shownText, anchor->first,
-                                                 anchor->second, target, inserted);
+        FootnotePopoverController::shared().show(run.uid, run.label, shownText, anchor->first, anchor->second,
+                                                 target, inserted);
     }
 }
 

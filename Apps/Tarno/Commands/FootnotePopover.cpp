@@ -117,7 +117,7 @@ FootnotePopoverController& FootnotePopoverController::shared()
     return *controller;
 }
 
-void FootnotePopoverController::show(const QString& uid, int number, const QString& currentText,
+void FootnotePopoverController::show(const QString& uid, const QString& label, const QString& currentText,
                                      const QRectF& anchor, QWidget* view, const CommandTarget& source,
                                      bool inserted)
 {
@@ -131,7 +131,7 @@ void FootnotePopoverController::show(const QString& uid, int number, const QStri
     auto* popup = new FootnotePopover(
         view ? view->window() : nullptr, [this] { donePressed(); }, [this] { popupHidden(); });
     m_popup = popup;
-    popup->title->setText(QStringLiteral("Footnote ") + QString::number(number));
+    popup->title->setText(QStringLiteral("Footnote ") + label);
     popup->editor->setPlainText(currentText == footnotePlaceholderText() ? QString() : currentText);
     QRect marker = anchor.toAlignedRect();
     if (view) {

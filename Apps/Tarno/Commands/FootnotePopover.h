@@ -31,14 +31,15 @@ class FootnotePopoverController : public QObject
 public:
     static FootnotePopoverController& shared();
 
-    // Closes (and so commits) any open note first. `anchor` is in `view`'s
+    // Closes (and so commits) any open note first; the title names the note
+    // by `label`, what its marker shows. `anchor` is in `view`'s
     // coordinates; the popup opens below it. The placeholder shows as an
     // empty editor; any other text opens selected. The text of a note just
     // inserted (`inserted`) is stored in the undo step that inserted it,
     // when the text was not edited in between: one Undo takes the whole
     // footnote away.
-    void show(const QString& uid, int number, const QString& currentText, const QRectF& anchor, QWidget* view,
-              const CommandTarget& source, bool inserted = false);
+    void show(const QString& uid, const QString& label, const QString& currentText, const QRectF& anchor,
+              QWidget* view, const CommandTarget& source, bool inserted = false);
     // Stores the editor's text (the placeholder when empty) on the note; a
     // note whose marker is gone, or whose text already reads so, gets
     // nothing.

@@ -155,7 +155,8 @@ private:
                                const ParagraphContext& context) const;
 
     // Notes and comments (DocumentRendererNotes.cpp).
-    void writeFootnoteMarker(const std::string& id, const QTextCharFormat& keys, QTextCursor& cursor);
+    void writeFootnoteMarker(const FootnoteReference& reference, const QTextCharFormat& keys,
+                             QTextCursor& cursor);
     void writeEndnoteMarker(const std::string& id, const QTextCharFormat& keys, QTextCursor& cursor);
     void anchorComments();
     void recordUnplacedFootnotes();
@@ -179,6 +180,8 @@ private:
     bool m_blockUsed = false;
     ListNumbering m_lists; // of the body
     std::unordered_map<std::string, int> m_footnoteNumbers;
+    // The numbers shown, by model id: a note with a mark of its own takes none.
+    std::unordered_map<std::string, int> m_shownFootnoteNumbers;
     std::unordered_map<std::string, int> m_endnoteNumbers;
     std::vector<std::pair<int, int>> m_paragraphSpans; // per model paragraph block: [start, end)
     double m_defaultSize = defaultFontSize;

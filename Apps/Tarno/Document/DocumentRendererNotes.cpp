@@ -43,13 +43,24 @@ QString noteText(const std::vector<Paragraph>& note)
 
 } // namespace
 
-void Renderer::writeFootnoteMarker(const std::string& id, const QTextCharFormat& keys, QTextCursor& cursor)
+// A note with a mark of its own shows that mark and takes no number: the
+// numbered ones count on past it.
+void Renderer::writeFootnoteMarker(const FootnoteReference& reference, const QTextCharFormat& keys,
+                                   QTextCursor& cursor)
 {
+    const std::string& id = reference.id;
     auto [it, added] = m_footnoteNumbers.try_emplace(id, int(m_footnoteNumbers.size()) + 1);
     const int number = it->second;
     const auto note = m_model.footnotes.find(id);
     const QString text = note != m_model.footnotes.end() ? noteText(note->second) : QString();
-    cursor.insertText(QString::number(number), footnoteMarkerFormat(keys, number, text));
+    const QString mark = qString(reference.customMark);
+    if (!mark.isEmpty()) {
+        cursor.insertText(mark, footnoteMarkerFormat(keys, number, text, mark));
+        return;
+    }
+    const auto [shown, first] =
+        m_shownFootnoteNumbers.try_emplace(id, int(m_shownFootnoteNumbers.size()) + 1);
+    cursor.insertText(QString::number(shown->second), footnoteMarkerFormat(keys, number, text));
 }
 
 // Endnotes number in a series of their own, in lower-case roman numerals.

@@ -160,7 +160,7 @@ void Renderer::writeRuns(const Paragraph& paragraph, Target target, const QTextC
             if (reference->isEndnote)
                 writeEndnoteMarker(reference->id, keys, target.cursor);
             else
-                writeFootnoteMarker(reference->id, keys, target.cursor);
+                writeFootnoteMarker(*reference, keys, target.cursor);
         } else if (const auto* image = std::get_if<ImageRun>(&run)) {
             writeImage(*image, keys, target.cursor);
         }

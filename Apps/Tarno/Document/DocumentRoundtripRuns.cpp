@@ -291,7 +291,9 @@ void Converter::readRuns(const QTextBlock& block, Paragraph& paragraph,
         if ((footnote || endnote) && m_story == Story::body) {
             std::vector<std::string> after = readCommentAnchors(format, paragraph, nullptr);
             const std::string id = std::to_string(footnote ? *footnote : *endnote);
-            paragraph.runs.emplace_back(FootnoteReference{id, !footnote});
+            paragraph.runs.emplace_back(FootnoteReference{
+                id, !footnote,
+                footnote ? stdString(stringValue(format, TextKeys::footnoteMark).value_or(QString())) : ""});
             (footnote ? m_footnotes : m_endnotes)[id] =
                 stdString(stringValue(format, footnote ? TextKeys::footnoteText : TextKeys::endnoteText)
                               .value_or(QString()));

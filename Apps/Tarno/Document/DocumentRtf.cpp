@@ -327,7 +327,8 @@ RtfRunExtras runExtras(const QTextCharFormat& format)
                       effects.embossed,     effects.engraved, effects.smallCapsBeneathCapitals};
     if (hasValue(format, TextKeys::footnoteId))
         extras.note = RtfNote{stringValue(format, TextKeys::footnoteText).value_or(QString()), false,
-                              intValue(format, TextKeys::footnoteId).value_or(1)};
+                              intValue(format, TextKeys::footnoteId).value_or(1),
+                              stringValue(format, TextKeys::footnoteMark).value_or(QString())};
     else if (hasValue(format, TextKeys::endnoteId))
         extras.note = RtfNote{stringValue(format, TextKeys::endnoteText).value_or(QString()), true,
                               intValue(format, TextKeys::endnoteId).value_or(1)};
@@ -562,9 +563,11 @@ std::unique_ptr<QTextDocument> readRtfText(const QByteArray& rtf, RtfZones* zone
         return applyParagraphExtras(extras, block, characters);
     };
     hooks.notes = [](const QTextCharFormat& base, const RtfNote& note) {
+        if (!note.endnote && !note.mark.isEmpty())
+            return std::pair{note.mark, footnoteMarkerFormat(base, note.number, note.text, note.mark)};
         return note.endnote
                    ? std::pair{toRoman(note.number), endnoteMarkerFormat(base, note.number, note.text)}
-                   : std::pair{QString::number(note.number),
+                   : std::pair{QString::number(note.shownNumber),
                                footnoteMarkerFormat(base, note.number, note.text)};
     };
     hooks.fields = fieldToken;

@@ -281,7 +281,7 @@ void PageNotes::readNotes() const
     close();
 
     for (const FootnoteRun& run : footnoteRuns(text)) {
-        m_footnoteRuns.push_back(FootnoteInfo{run.number, run.text, run.from, run.to, 0, 0});
+        m_footnoteRuns.push_back(FootnoteInfo{run.number, run.text, run.from, run.to, 0, 0, run.label});
     }
     m_endnoteRuns = endnoteMarkers(text);
 }

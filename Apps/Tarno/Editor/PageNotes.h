@@ -46,8 +46,8 @@ struct FootnoteInfo
     int to = 0;
     int pageIndex = 0;
     qreal yPosition = 0;
-    // What the area shows before the text: empty for a footnote (its
-    // number), an endnote's roman numeral.
+    // What the area shows before the text: a footnote's number among the
+    // numbered ones or its own mark, an endnote's roman numeral.
     QString label;
 
     bool operator==(const FootnoteInfo&) const = default;

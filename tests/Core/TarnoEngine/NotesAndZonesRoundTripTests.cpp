@@ -1,6 +1,7 @@
 // Notes (footnotes and endnotes) and header and footer zones through a save
 // and a reopen, in both package formats the engine writes.
 
+#include "CustomMarkDocx.h"
 #include "ExternalTool.h"
 #include "ODTTestSupport.h"
 
@@ -15,6 +16,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -246,6 +248,58 @@ TEST(NotesRoundTrip, EachReferenceIsANoteOfItsOwnAndOnlyTheBodyCitesNotes)
             EXPECT_FALSE(xml.empty()) << zonePart;
             EXPECT_EQ(xml.find(docx ? "Reference" : "<text:note "), std::string::npos) << zonePart;
         }
+    }
+}
+
+// A note with a mark of its own keeps the mark, which is text of neither
+// the body nor the note; the numbered notes are no different for it. Read
+// from a word processor's file, whether whole or in parts, the mark after
+// the reference and the one before the note's text are the mark alone.
+TEST(NotesRoundTrip, AMarkOfItsOwnIsKeptInEitherFormat)
+{
+    const auto expectMarked = [](const RichDocument& document, const std::string& title,
+                                 const std::string& markedNote) {
+        const std::vector<CitedNote> cited = citedNotes(document);
+        ASSERT_EQ(cited.size(), 3u);
+        EXPECT_EQ(cited[0].reference.customMark, "*");
+        EXPECT_EQ(cited[1].reference.customMark, "");
+        EXPECT_EQ(cited[2].reference.customMark, "");
+        for (const CitedNote& note : cited)
+            ASSERT_TRUE(note.note);
+        EXPECT_EQ(plainText(cited[0].note->at(0)), markedNote);
+        EXPECT_EQ(plainText(cited[1].note->at(0)), "Alpha note.");
+        EXPECT_EQ(plainText(cited[2].note->at(0)), "Beta note.");
+        EXPECT_EQ(blockTexts(document.blocks),
+                  (std::vector<std::string>{title, "First cited and second in the text."}));
+    };
+
+    const auto file = std::make_shared<const Bytes>(docxtest::documentWithACustomMark());
+    const std::string title(docxtest::customMarkTitle);
+    const std::string markedNote(docxtest::customMarkNoteText);
+    {
+        SCOPED_TRACE("read whole");
+        expectMarked(DocxParser::parse(*file), title, markedNote);
+    }
+    {
+        SCOPED_TRACE("read in parts");
+        const auto reading = DocxParser::parseInParts(file);
+        ASSERT_TRUE(reading);
+        while (!reading->read(1)) {
+        }
+        expectMarked(reading->take(), title, markedNote);
+    }
+
+    RichDocument model(
+        {Paragraph{{TextRun{"Title", {}}, FootnoteReference{"1", false, "*"}}, {}},
+         Paragraph{{TextRun{"First cited", {}}, FootnoteReference{"2"}, TextRun{" and second", {}},
+                    FootnoteReference{"3"}, TextRun{" in the text.", {}}},
+                   {}}});
+    model.footnotes["1"] = {textParagraph("Reissued.")};
+    model.footnotes["2"] = {textParagraph("Alpha note.")};
+    model.footnotes["3"] = {textParagraph("Beta note.")};
+    for (const Format& format : formats) {
+        SCOPED_TRACE(format.name);
+        expectMarked(format.read(format.write(model)), "Title", "Reissued.");
     }
 }
 

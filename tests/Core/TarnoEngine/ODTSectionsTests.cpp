@@ -330,3 +330,36 @@ TEST(ODTSections, AbjadPageNumbersAndNotesRestartingOnEachPageAreKept)
     EXPECT_EQ(again.laterSections[0].pageNumberFormatName, "arabicAbjad");
     EXPECT_EQ(again.laterSections[0].pageNumberStart, 1);
 }
+
+// The notes configuration is written whole, what the file left unsaid as
+// the defaults (decimal, from 1, through the document), and read back as
+// written.
+TEST(ODTSections, FootnoteNumberingIsWrittenWholeAndReadBack)
+{
+    using NoteFormat = NoteNumbering::Format;
+    using Restart = NoteNumbering::Restart;
+    const struct
+    {
+        const char* name;
+        NoteNumbering given;
+        NoteNumbering read;
+    } cases[] = {
+        {"unsaid", {}, {NoteFormat::decimal, Restart::continuous, 1}},
+        {"roman from 3 on each page",
+         {NoteFormat::lowerRoman, Restart::eachPage, 3},
+         {NoteFormat::lowerRoman, Restart::eachPage, 3}},
+        {"symbols in each section",
+         {NoteFormat::symbols, Restart::eachSection, std::nullopt},
+         {NoteFormat::symbols, Restart::eachSection, 1}},
+        {"letters from 2",
+         {NoteFormat::upperLetter, std::nullopt, 2},
+         {NoteFormat::upperLetter, Restart::continuous, 2}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        RichDocument model({Paragraph{{TextRun{"cited", {}}, FootnoteReference{"1"}}, {}}});
+        model.footnotes["1"] = {paragraph("note")};
+        model.footnoteNumbering = c.given;
+        EXPECT_EQ(ODTParser::parse(ODTWriter::writeToData(model)).footnoteNumbering, c.read);
+    }
+}

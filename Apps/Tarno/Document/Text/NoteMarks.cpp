@@ -199,12 +199,15 @@ QString newNoteId()
     return QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
 }
 
-QTextCharFormat footnoteMarkerFormat(const QTextCharFormat& base, int number, const QString& noteText)
+QTextCharFormat footnoteMarkerFormat(const QTextCharFormat& base, int number, const QString& noteText,
+                                     const QString& mark)
 {
     QTextCharFormat format = markerLook(base);
     setValue(format, TextKeys::footnoteId, number);
     setValue(format, TextKeys::footnoteText, noteText);
     setValue(format, TextKeys::footnoteUid, newNoteId());
+    if (!mark.isEmpty())
+        setValue(format, TextKeys::footnoteMark, mark);
     return format;
 }
 
@@ -234,7 +237,7 @@ namespace {
 void clearNoteKeys(QTextCharFormat& format)
 {
     for (const TextKey* key : {&TextKeys::footnoteId, &TextKeys::footnoteText, &TextKeys::footnoteUid,
-                               &TextKeys::endnoteId, &TextKeys::endnoteText}) {
+                               &TextKeys::footnoteMark, &TextKeys::endnoteId, &TextKeys::endnoteText}) {
         clearValue(format, *key);
     }
 }
@@ -343,6 +346,7 @@ QTextCharFormat typingFormatAt(QTextDocument& text, int position, const QTextCha
 std::vector<FootnoteRun> footnoteRuns(const QTextDocument& text)
 {
     std::vector<FootnoteRun> runs;
+    int numbered = 0;
     for (QTextBlock block = text.begin(); block.isValid(); block = block.next()) {
         bool open = false;
         for (auto it = block.begin(); !it.atEnd(); ++it) {
@@ -359,8 +363,11 @@ std::vector<FootnoteRun> footnoteRuns(const QTextDocument& text)
                 runs.back().to += fragment.length();
                 continue;
             }
+            QString mark = stringValue(format, TextKeys::footnoteMark).value_or(QString());
+            QString label = mark.isEmpty() ? QString::number(++numbered) : mark;
             runs.push_back({fragment.position(), fragment.position() + fragment.length(), *number, uid,
-                            stringValue(format, TextKeys::footnoteText).value_or(QString())});
+                            stringValue(format, TextKeys::footnoteText).value_or(QString()), std::move(mark),
+                            std::move(label)});
             open = true;
         }
     }
@@ -380,11 +387,14 @@ bool renumberFootnoteMarkers(QTextCursor& edit)
         if (!newId) {
             seen.insert(run.uid);
         }
-        if (run.number == number && !newId) {
-            continue;
-        }
         const int from = run.from + shift;
         const int to = run.to + shift;
+        edit.setPosition(from);
+        edit.setPosition(to, QTextCursor::KeepAnchor);
+        const bool shown = edit.selectedText() == run.label;
+        if (run.number == number && !newId && shown) {
+            continue;
+        }
         edit.setPosition(from);
         edit.setPosition(from + 1, QTextCursor::KeepAnchor);
         QTextCharFormat format = edit.charFormat();
@@ -394,11 +404,10 @@ bool renumberFootnoteMarkers(QTextCursor& edit)
             seen.insert(uid);
             setValue(format, TextKeys::footnoteUid, uid);
         }
-        const QString digits = QString::number(number);
         edit.setPosition(from);
         edit.setPosition(to, QTextCursor::KeepAnchor);
-        edit.insertText(digits, format);
-        shift += int(digits.size()) - (to - from);
+        edit.insertText(run.label, format);
+        shift += int(run.label.size()) - (to - from);
         changed = true;
     }
     return changed;

@@ -19,10 +19,12 @@ namespace tarno {
 // The text a new footnote holds until the user writes one.
 QString footnotePlaceholderText();
 
-// The marker of footnote `number`: `base` (the text's format there) set in
-// the system font at 9 points, raised, in the link colour, carrying the
-// footnote keys and a new stable id.
-QTextCharFormat footnoteMarkerFormat(const QTextCharFormat& base, int number, const QString& noteText);
+// The marker of footnote `number` (among all markers): `base` (the text's
+// format there) set in the system font at 9 points, raised, in the link
+// colour, carrying the footnote keys and a new stable id, and `mark` when
+// the note shows a mark of its own in place of a number.
+QTextCharFormat footnoteMarkerFormat(const QTextCharFormat& base, int number, const QString& noteText,
+                                     const QString& mark = {});
 // The marker of endnote `number` (shown as a lower-case roman numeral): as a
 // footnote's, with the endnote keys instead.
 QTextCharFormat endnoteMarkerFormat(const QTextCharFormat& base, int number, const QString& noteText);
@@ -59,13 +61,18 @@ struct FootnoteRun
     int number = 0;
     QString uid;
     QString text;
+    // The mark it shows in place of a number, empty for a numbered one.
+    QString mark;
+    // What it shows: its mark, or its number among the numbered markers.
+    QString label;
 };
 // Every marker of the text (table cells included), in text order. Markers
 // whose number is not an integer are not listed.
 std::vector<FootnoteRun> footnoteRuns(const QTextDocument& text);
-// Numbers every marker of the cursor's text 1, 2, 3... in text order; a
-// marker that shares another's id (a copy) gets an id of its own. Moves
-// `edit`; the caller owns the edit block. Returns whether anything changed.
+// Numbers every marker of the cursor's text 1, 2, 3... in text order, and
+// has it show its label; a marker that shares another's id (a copy) gets
+// an id of its own. Moves `edit`; the caller owns the edit block. Returns
+// whether anything changed.
 bool renumberFootnoteMarkers(QTextCursor& edit);
 // Gives every marker of `text` a new id: markers pasted from it are notes
 // of their own, holding a copy of their notes' texts. Returns whether it

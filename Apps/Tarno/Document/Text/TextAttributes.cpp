@@ -55,6 +55,7 @@ constexpr std::array allKeyList{
     TextKeys::sourceSpacingAfter,
     TextKeys::imageSource,
     TextKeys::footnoteUid,
+    TextKeys::footnoteMark,
     TextKeys::endnoteId,
     TextKeys::endnoteText,
     TextKeys::tabStops,

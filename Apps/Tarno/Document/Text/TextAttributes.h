@@ -110,8 +110,10 @@ inline constexpr TextKey commentInitials{Id::commentInitials, "TarnoCommentIniti
 // of objects with "id", "text", "author", "date", "initials" and, for an
 // anchor, "at": "before" or "after".
 inline constexpr TextKey moreComments{Id::moreComments, "TarnoMoreComments", VT::string};
-// A footnote marker: its number (from 1, in text order) and the note's text
-// (paragraphs of the note separated by "\n"), on the marker's characters.
+// A footnote marker: its number among the markers (from 1, in text order)
+// and the note's text (paragraphs of the note separated by "\n"), on the
+// marker's characters. The marker shows its number among those without a
+// mark of their own (footnoteMark).
 inline constexpr TextKey footnoteId{Id::footnoteId, "TarnoFootnoteID", VT::integer};
 inline constexpr TextKey footnoteText{Id::footnoteText, "TarnoFootnoteText", VT::string};
 // True on every character of an inserted table of contents.
@@ -128,6 +130,10 @@ inline constexpr TextKey imageSource{Id::imageSource, "TarnoImageSource", VT::st
 // A footnote marker's stable id (an upper-case UUID): the note editor finds
 // its note by it whatever number the marker shows by then. Never saved.
 inline constexpr TextKey footnoteUid{Id::footnoteUid, "TarnoFootnoteUID", VT::string};
+// The mark a footnote marker shows in place of a number ("*"), on its
+// characters, which hold that mark. Its number still tells the notes apart
+// in text order; the numbers the others show count on past it.
+inline constexpr TextKey footnoteMark{Id::footnoteMark, "TarnoFootnoteMark", VT::string};
 // An endnote marker: its number in the endnotes' own series (from 1, in text
 // order) and the note's text, as the footnote keys hold theirs.
 inline constexpr TextKey endnoteId{Id::endnoteId, "TarnoEndnoteID", VT::integer};

@@ -26,7 +26,8 @@ namespace {
 namespace C = RichTextCommands;
 
 // A text from a pattern where each "^" is a footnote marker, numbered in
-// order, whose note reads "Note <n>".
+// order, whose note reads "Note <n>"; each "*" is one with that mark of
+// its own, which the numbers count past.
 std::shared_ptr<QTextDocument> notesText(const QString& pattern)
 {
     auto text = textOf(QString());
@@ -34,11 +35,16 @@ std::shared_ptr<QTextDocument> notesText(const QString& pattern)
     QTextCharFormat plain;
     plain.setFontPointSize(12);
     int number = 0;
+    int shown = 0;
     for (const QChar c : pattern) {
         if (c == u'^') {
             ++number;
-            cursor.insertText(QString::number(number),
+            cursor.insertText(QString::number(++shown),
                               footnoteMarkerFormat(plain, number, QStringLiteral("Note %1").arg(number)));
+        } else if (c == u'*') {
+            ++number;
+            cursor.insertText(c,
+                              footnoteMarkerFormat(plain, number, QStringLiteral("Note %1").arg(number), c));
         } else {
             cursor.insertText(c, plain);
         }
@@ -180,6 +186,9 @@ TEST(FootnoteCommands, NumbersFollowTextOrder)
         int caret;
         bool insert; // else remove
         QString expected;
+        // What the text shows, where a note has a mark of its own: it keeps
+        // it, and the numbers count past it.
+        QString shownText = {};
     };
     const QString elevenAfter = [] {
         QString s = QStringLiteral("tt");
@@ -201,6 +210,12 @@ TEST(FootnoteCommands, NumbersFollowTextOrder)
         {"remove footnote 1 of eleven", eleven, 2, false, elevenAfter},
         {"start of the text", QStringLiteral("^a"), 0, false, QStringLiteral("[1:Note 1]a")},
         {"away from markers", QStringLiteral("ab^cd"), 1, false, QStringLiteral("ab[1:Note 1]cd")},
+        {"new before a marked note", QStringLiteral("a*b^c"), 0, true,
+         QStringLiteral("[1:Footnote text]a[2:Note 1]b[3:Note 2]c"), QStringLiteral("1a*b2c")},
+        {"new after a marked note", QStringLiteral("a*b^c"), 3, true,
+         QStringLiteral("a[1:Note 1]b[2:Footnote text][3:Note 2]c"), QStringLiteral("a*b12c")},
+        {"removed before a marked note", QStringLiteral("a^b*c^"), 2, false,
+         QStringLiteral("ab[1:Note 2]c[2:Note 3]"), QStringLiteral("ab*c1")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -215,6 +230,8 @@ TEST(FootnoteCommands, NumbersFollowTextOrder)
             C::removeFootnote(target);
         }
         EXPECT_EQ(shown(*window.text()), c.expected);
+        if (!c.shownText.isEmpty())
+            EXPECT_EQ(window.text()->toRawText(), c.shownText);
         if (shown(*window.text()) != before) {
             window.text()->undo();
             EXPECT_EQ(shown(*window.text()), before);

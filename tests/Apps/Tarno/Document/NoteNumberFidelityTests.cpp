@@ -266,5 +266,50 @@ TEST(NoteNumberFidelity, ANoteOfTwoParagraphsHasItsNumberBeforeTheFirstAloneInEv
     }
 }
 
+// An RTF file that says nothing of how its notes are numbered numbers them
+// through the document. Its ODT save says so in full, so the office suite
+// neither starts again on each page nor shows every number as 0: the notes
+// of the second page are 3 and 4, in its pages and its text export.
+TEST(NoteNumberFidelity, AnOdtSaveNumbersNotesThroughTheDocument)
+{
+    std::string rtf = R"({\rtf1\ansi\deff0{\fonttbl{\f0 Times New Roman;}}\fs24 )";
+    const char* const pages[] = {"one", "two", "three"};
+    int note = 0;
+    for (const char* page : pages) {
+        if (note > 0)
+            rtf += R"(\page )";
+        rtf += std::string(R"(\pard Page )") + page + " cites";
+        for (const char* word : {"", " and"}) {
+            rtf += std::string(word) + R"({\super\chftn}{\footnote\pard\plain {\super\chftn} Note )" +
+                   std::to_string(++note) + ".}";
+        }
+        rtf += R"(\par )";
+    }
+    rtf += "}";
+    TarnoDocument opened = open(Bytes(rtf.begin(), rtf.end()), ContentType::rtf());
+    const Bytes odt = savedAfterEdit(opened, ContentType::odt());
+
+    const auto soffice = testing::findTool("soffice");
+    if (!soffice)
+        GTEST_SKIP() << "soffice is not installed";
+    suitefidelity::SuiteRun pdf;
+    pdf.add("odt-save.odt", odt);
+    ASSERT_TRUE(pdf.convert(*soffice, "pdf"));
+    const std::vector<suitefidelity::SuitePage> shown =
+        suitefidelity::suitePages(pdf.convertedPath("odt-save.odt"));
+    if (shown.empty())
+        GTEST_SKIP() << "poppler-utils is not installed or the suite wrote nothing";
+    ASSERT_EQ(shown.size(), 3u);
+    EXPECT_TRUE(
+        shown[1].text.simplified().startsWith(QStringLiteral("Page two cites3 and4 3 Note 3. 4 Note 4.")))
+        << shown[1].text.simplified().toStdString();
+
+    suitefidelity::SuiteRun text;
+    text.add("odt-save.odt", odt);
+    ASSERT_TRUE(text.convert(*soffice, "txt:Text"));
+    EXPECT_EQ(suitefidelity::textLines(text.converted("odt-save.odt")),
+              (QStringList{"Page one cites1 and2", "Page two cites3 and4", "Page three cites5 and6"}));
+}
+
 } // namespace
 } // namespace tarno

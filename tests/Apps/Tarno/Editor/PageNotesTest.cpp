@@ -320,7 +320,8 @@ TEST(PageNotes, EndnotesAreListedWhereTheTextEndsWithTheirNumerals)
               (std::vector<QString>{QStringLiteral("i Endnote one"), QStringLiteral("ii Endnote two")}));
     // The first page, where both are referred to, lists no endnote.
     for (const FootnoteInfo* note : notes.footnotesShownOn(0))
-        EXPECT_TRUE(note->label.isEmpty()) << note->footnoteText.toStdString();
+        EXPECT_FALSE(note->footnoteText.startsWith(QStringLiteral("Endnote")))
+            << note->footnoteText.toStdString();
     // The last page keeps room for them.
     EXPECT_GT(host.layout()->noteReserve(last), 14 + 2 * notes.entryHeight(QStringLiteral("Endnote one")));
 
@@ -335,6 +336,25 @@ TEST(PageNotes, EndnotesAreListedWhereTheTextEndsWithTheirNumerals)
     const QString out = QString::fromUtf8(run.readAllStandardOutput());
     EXPECT_EQ(out.count(QStringLiteral("Endnote one")), 1);
     EXPECT_EQ(out.count(QStringLiteral("Endnote two")), 1);
+}
+
+// A note with a mark of its own shows it before its text, and the next
+// note is the first numbered one.
+TEST(PageNotes, ANoteWithAMarkOfItsOwnShowsItAndTheNumbersCountPastIt)
+{
+    auto text = proseWithNotes(1, {});
+    QTextCursor cursor(text.get());
+    cursor.movePosition(QTextCursor::End);
+    cursor.insertText(QStringLiteral("*"),
+                      footnoteMarkerFormat(bodyFormat(), 1, QStringLiteral("Reissued"), QStringLiteral("*")));
+    cursor.insertText(QStringLiteral(" and"), bodyFormat());
+    cursor.insertText(QStringLiteral("1"), footnoteMarkerFormat(bodyFormat(), 2, QStringLiteral("Alpha")));
+    EditorHost host(text);
+    host.make();
+    std::vector<QString> shown;
+    for (const FootnoteInfo* note : host.view->notes().footnotesShownOn(0))
+        shown.push_back(note->label + QLatin1Char(' ') + note->footnoteText);
+    EXPECT_EQ(shown, (std::vector<QString>{QStringLiteral("* Reissued"), QStringLiteral("1 Alpha")}));
 }
 
 // The text of the PDF the view exports.
