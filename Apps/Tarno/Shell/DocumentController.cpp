@@ -27,6 +27,7 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QTextCursor>
 #include <QThread>
 #include <QThreadPool>
 #include <QTimer>
@@ -98,6 +99,13 @@ struct DocumentController::Opened
     // The document's window, shown while the file is read; null when the
     // window waits for the document.
     QPointer<DocumentWindow> window;
+    // The copy of the words typed into that window meanwhile, when they
+    // were last copied, and how many copies were taken.
+    QString recoveryId;
+    QString wordsInCopy;
+    qint64 copiesOfWords = 0;
+    // When they fall due; a child of the window.
+    QPointer<CopyAhead> copyAhead;
     // Save or Save As chosen in that window meanwhile: done once the
     // document is there, with the words typed into it.
     enum class SaveWanted
@@ -120,6 +128,7 @@ DocumentController::DocumentController(Preferences& preferences, RecentDocuments
           QFileInfo(preferences.fileName()).dir().filePath(QStringLiteral("Recovery")), this)),
       m_keys(new KeyHandover(this))
 {
+    connect(m_keys, &KeyHandover::keyHeld, this, &DocumentController::keysHeld);
 }
 
 DocumentController::~DocumentController()
@@ -176,6 +185,7 @@ DocumentWindow* DocumentController::show(std::unique_ptr<OpenDocument> owned, co
         // Closed by the user's decision (saved, nothing to save, or not to
         // save): the copy of its edits has done its work.
         m_recovery->discard(document->recoveryId());
+        m_recovery->discard(document->supersededCopy());
         m_documents.erase(std::remove(m_documents.begin(), m_documents.end(), document), m_documents.end());
         document->deleteLater();
         emit documentClosed();
@@ -325,6 +335,8 @@ void DocumentController::showWhileReading(const QString& path, const QWidget* as
         return false;
     });
     connect(window, &QObject::destroyed, this, [this, path, opened] {
+        // Gone with its window, as the words it kept are.
+        m_recovery->discard(opened->recoveryId);
         m_opening.removeAll(path);
         m_reads.erase(std::remove(m_reads.begin(), m_reads.end(), opened), m_reads.end());
         emit documentClosed();
@@ -332,6 +344,14 @@ void DocumentController::showWhileReading(const QString& path, const QWidget* as
     if (m_windowSetUp)
         m_windowSetUp(*window);
     opened->window = window;
+    opened->recoveryId = RecoveryCopies::newId();
+    // The words typed into it are copied ahead as a document's edits are.
+    opened->copyAhead = new CopyAhead(
+        [this, weak = std::weak_ptr<Opened>(opened)] {
+            if (const std::shared_ptr<Opened> typedFor = weak.lock())
+                keepTypedWords(typedFor);
+        },
+        m_copyDelays, window);
     showInFront(*window, asker);
     m_keys->holdKeysFor(window);
     m_keys->handTo(window);
@@ -431,10 +451,90 @@ std::vector<DocumentController::TypedWords> DocumentController::wordsTypedWhileO
 {
     std::vector<TypedWords> typed;
     for (const std::shared_ptr<Opened>& opened : m_reads) {
-        if (opened->window)
-            typed.push_back(TypedWords{opened->path, m_keys->typedText(opened->window)});
+        if (!opened->window)
+            continue;
+        TypedWords words{opened->path, m_keys->typedText(opened->window), opened->recoveryId,
+                         opened->copiesOfWords};
+        // Typed on since the last copy: the next one is newer.
+        if (words.text != opened->wordsInCopy)
+            ++words.version;
+        typed.push_back(std::move(words));
     }
     return typed;
+}
+
+void DocumentController::keysHeld(QWidget* window)
+{
+    for (const std::shared_ptr<Opened>& opened : m_reads) {
+        if (opened->window == window && opened->copyAhead)
+            opened->copyAhead->edited();
+    }
+}
+
+void DocumentController::keepTypedWords(const std::shared_ptr<Opened>& opened)
+{
+    if (!opened->window)
+        return;
+    const QString text = m_keys->typedText(opened->window);
+    if (text == opened->wordsInCopy || text.trimmed().isEmpty())
+        return;
+    opened->wordsInCopy = text;
+    TarnoDocument typed(m_preferences);
+    QTextCursor(typed.attributedText.get()).insertText(text);
+    typed.changeCount = ++opened->copiesOfWords;
+    m_recovery->keep(opened->recoveryId, typed.snapshot(), RecoveryCopies::Note{opened->path, false}, {});
+}
+
+void DocumentController::keepCopy(OpenDocument& document)
+{
+    if (!document.isEdited())
+        return;
+    TarnoDocument& text = document.document();
+    // The rest of a long text is still coming in: a copy of its start would
+    // be offered back as the whole document.
+    if (text.isLoading()) {
+        document.copyAhead().later();
+        return;
+    }
+    const QString id = recoveryIdOf(document);
+    if (m_recovery->holds(id, text.changeCount))
+        return;
+    document.copyAhead().started();
+    QPointer<OpenDocument> target(&document);
+    m_recovery->keep(id, text.snapshot(), noteOf(document), [this, target](const SaveOutcome& outcome) {
+        if (!target)
+            return;
+        target->copyAhead().finished();
+        if (outcome.kind != SaveOutcome::Kind::success) {
+            // Tried again after the next pause; autosave tells of a disk
+            // that takes nothing.
+            target->copyAhead().later();
+            return;
+        }
+        if (!target->supersededCopy().isEmpty()) {
+            m_recovery->discard(target->supersededCopy());
+            target->setSupersededCopy({});
+        }
+    });
+}
+
+void DocumentController::setCopyDelays(CopyAhead::Delays delays)
+{
+    m_copyDelays = delays;
+    for (const QPointer<OpenDocument>& document : m_documents) {
+        if (document)
+            document->copyAhead().setDelays(delays);
+    }
+    for (const std::shared_ptr<Opened>& opened : m_reads) {
+        if (opened->copyAhead)
+            opened->copyAhead->setDelays(delays);
+    }
+}
+
+RecoveryCopies::Note DocumentController::noteOf(const OpenDocument& document)
+{
+    return RecoveryCopies::Note{document.hasFile() ? document.filePath() : document.recoveredFrom(),
+                                document.originalFileWritten()};
 }
 
 void DocumentController::stopOpening()
@@ -450,6 +550,7 @@ void DocumentController::stopOpening()
 
 void DocumentController::reopenRecoveryCopies()
 {
+    m_recovery->removeLeftovers();
     for (const RecoveryCopies::Copy& copy : m_recovery->found()) {
         const bool open = std::any_of(m_documents.begin(), m_documents.end(), [&copy](const auto& document) {
             return document && document->recoveryId() == copy.id;
@@ -529,6 +630,7 @@ void DocumentController::finishOpen(const QString& path, std::shared_ptr<Opened>
     if (!opened->recovered && !shownAlready)
         m_keys->expectationEnded(opened->document.has_value());
     if (!opened->document) {
+        m_recovery->discard(opened->recoveryId);
         // No document for the window shown for it: it goes, with the keys
         // typed into it, before the message says why.
         if (shownAlready)
@@ -547,7 +649,7 @@ void DocumentController::finishOpen(const QString& path, std::shared_ptr<Opened>
         // A recovery copy is named after the file it was kept for; it stays
         // where it is, for whatever else may read it.
         reportOpenFailure(OpenFailure{opened->order, opened->request,
-                                      opened->recovered ? opened->recovered->originalPath : path,
+                                      opened->recovered ? opened->recovered->note.originalPath : path,
                                       opened->error, opened->recovered.has_value()},
                           owner);
         return;
@@ -556,13 +658,24 @@ void DocumentController::finishOpen(const QString& path, std::shared_ptr<Opened>
     opened->document.reset();
     if (opened->recovered) {
         // A copy has no file to go back to: saving asks for a name.
-        document->setRecovered(opened->recovered->id, opened->recovered->originalPath);
+        const RecoveryCopies::Copy& copy = *opened->recovered;
+        document->setRecovered(copy.id, copy.note.originalPath, copy.note.fileWritten);
+        m_recovery->shared()->adopt(copy.id, document->document().changeCount, copy.note);
         OpenDocument& recovered = *document;
         show(std::move(document), opened->asker, false);
         showRecovered(recovered);
         return;
     }
     document->setFile(path, opened->type, opened->stamp);
+    if (shownAlready) {
+        // The words typed meanwhile go into the document now; their copy
+        // stays until the document's own holds them.
+        delete opened->copyAhead;
+        if (!opened->wordsInCopy.isEmpty())
+            document->setSupersededCopy(opened->recoveryId);
+        else
+            m_recovery->discard(opened->recoveryId);
+    }
     DocumentWindow* window = show(std::move(document), opened->asker, true, shownAlready);
     if (opened->saveWanted != Opened::SaveWanted::none) {
         // Asked for while the file was read: on the next turn, once the
@@ -701,10 +814,15 @@ void DocumentController::showRecovered(OpenDocument& document)
     const QString original = document.recoveredFrom();
     auto* strip = new NoticeStrip(QStringLiteral("Recovered changes"));
     strip->setObjectName(QStringLiteral("recoveredNotice"));
+    // Tarno may have written the file with the edits made before these.
     strip->setDetail(
-        QStringLiteral(
-            "Tarno kept these changes to \u201c%1\u201d when it last ended before they were saved. "
-            "The file itself was not changed.")
+        (document.originalFileWritten()
+             ? QStringLiteral(
+                   "Tarno kept these changes to \u201c%1\u201d when it last ended before they were "
+                   "saved. The file holds what Tarno saved before them.")
+             : QStringLiteral(
+                   "Tarno kept these changes to \u201c%1\u201d when it last ended before they were "
+                   "saved. The file itself was not changed."))
             .arg(original.isEmpty() ? document.displayName() : QFileInfo(original).fileName()));
     QAbstractButton* saveAs = strip->addButton(QStringLiteral("Save As..."));
     strip->addCloseButton();

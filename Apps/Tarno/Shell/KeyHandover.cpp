@@ -161,6 +161,7 @@ bool KeyHandover::holdForContent(QObject* watched, const QEvent& event)
     for (Waiting& waiting : m_waitingWindows) {
         if (waiting.window->windowHandle() == watched) {
             waiting.keys.emplace_back(event.clone());
+            emit keyHeld(waiting.window);
             return true;
         }
     }

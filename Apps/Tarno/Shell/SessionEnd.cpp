@@ -12,11 +12,15 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdint>
+#include <cstdlib>
+#include <dirent.h>
 #include <fcntl.h>
 #include <optional>
 #include <poll.h>
 #include <pthread.h>
+#include <sched.h>
 #include <sys/eventfd.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <time.h>
 #include <unistd.h>
@@ -32,6 +36,15 @@ using Clock = SessionEnd::Clock;
 // use what is safe in a signal handler.
 std::atomic<std::int64_t> signalTime{0};
 static_assert(std::atomic<std::int64_t>::is_always_lock_free);
+
+// The last resort: a timer of the system's that kills the process when the
+// orderly end and the deadline's own are both done, should neither thread
+// get to end it (a machine that gives the process no time). The handler
+// starts it, so it runs whatever the process's threads are doing. None
+// while `hardStopTimer` is null.
+std::atomic<timer_t> hardStopTimer{nullptr};
+std::atomic<std::int64_t> hardStopAfter{0}; // nanoseconds after the signal
+static_assert(std::atomic<timer_t>::is_always_lock_free);
 
 Clock::time_point timeOfSignal()
 {
@@ -69,7 +82,15 @@ extern "C" void noteEndingSignal(int number)
     timespec now{};
     ::clock_gettime(CLOCK_MONOTONIC, &now);
     std::int64_t none = 0;
-    signalTime.compare_exchange_strong(none, std::int64_t(now.tv_sec) * 1'000'000'000 + now.tv_nsec);
+    if (signalTime.compare_exchange_strong(none, std::int64_t(now.tv_sec) * 1'000'000'000 + now.tv_nsec)) {
+        if (const timer_t timer = hardStopTimer.load()) {
+            const std::int64_t after = hardStopAfter.load();
+            itimerspec due{};
+            due.it_value.tv_sec = time_t(after / 1'000'000'000);
+            due.it_value.tv_nsec = long(after % 1'000'000'000);
+            ::timer_settime(timer, 0, &due, nullptr);
+        }
+    }
     const char byte = char(number);
     // A full socket already holds a request nobody has read yet.
     [[maybe_unused]] ssize_t written = ::write(signalSockets()[0], &byte, 1);
@@ -111,14 +132,57 @@ void drain(int socket)
     }
 }
 
+// Every other thread of the process gives way to the calling one: what they
+// do now is worth less than the moments the end needs, which on a machine
+// short of processor time they would share with it. Allocates nothing and
+// takes no lock, since they may hold the allocator's.
+void giveWayToThisThread()
+{
+    const int tasks = ::open("/proc/self/task", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (tasks < 0)
+        return;
+    const pid_t self = ::gettid();
+    alignas(dirent64) char buffer[4096];
+    for (;;) {
+        const ssize_t count = ::getdents64(tasks, buffer, sizeof buffer);
+        if (count <= 0)
+            break;
+        for (ssize_t offset = 0; offset < count;) {
+            const auto* entry = reinterpret_cast<const dirent64*>(buffer + offset);
+            offset += entry->d_reclen;
+            char* end = nullptr;
+            const long thread = std::strtol(entry->d_name, &end, 10);
+            if (end && *end == '\0' && thread > 0 && pid_t(thread) != self)
+                ::setpriority(PRIO_PROCESS, id_t(thread), 19);
+        }
+    }
+    ::close(tasks);
+}
+
+std::int64_t nanoseconds(std::chrono::milliseconds time)
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(time).count();
+}
+
 } // namespace
 
 SessionEnd::SessionEnd(Deadline deadline, QObject* parent)
     : QObject(parent), m_deadline(std::move(deadline)), m_orderlyMs(m_deadline.orderly.count()),
       m_writesMs(m_deadline.writes.count())
 {
-    if (!m_deadline.endProcess)
+    if (!m_deadline.endProcess) {
         m_deadline.endProcess = endBySignal;
+        // Only a process that is to end by the signal ends by the timer.
+        sigevent kill{};
+        kill.sigev_notify = SIGEV_SIGNAL;
+        kill.sigev_signo = SIGKILL;
+        if (::timer_create(CLOCK_MONOTONIC, &kill, &m_hardStop) == 0) {
+            hardStopAfter = nanoseconds(m_deadline.orderly + m_deadline.writes);
+            hardStopTimer = m_hardStop;
+        } else {
+            m_hardStop = nullptr;
+        }
+    }
     // The deadline's own stop, since the next instance may come before this
     // one goes.
     m_stop = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
@@ -144,6 +208,11 @@ SessionEnd::~SessionEnd()
 {
     if (m_notifier)
         setHandlers(SIG_DFL);
+    if (m_hardStop) {
+        timer_t mine = m_hardStop;
+        hardStopTimer.compare_exchange_strong(mine, nullptr);
+        ::timer_delete(m_hardStop);
+    }
     if (m_deadlineThread.joinable()) {
         const std::uint64_t stop = 1;
         [[maybe_unused]] const ssize_t written = ::write(m_stop, &stop, sizeof stop);
@@ -157,6 +226,21 @@ void SessionEnd::setTimes(std::chrono::milliseconds orderly, std::chrono::millis
 {
     m_orderlyMs = orderly.count();
     m_writesMs = writes.count();
+    if (m_hardStop)
+        hardStopAfter = nanoseconds(orderly + writes);
+}
+
+void SessionEnd::watchOnly(std::function<void(int signal)> ended)
+{
+    m_deadline.endProcess = std::move(ended);
+    m_deadline.endChildren = {};
+    m_deadline.removeTemporaryFiles = {};
+    if (m_hardStop) {
+        timer_t mine = m_hardStop;
+        hardStopTimer.compare_exchange_strong(mine, nullptr);
+        ::timer_delete(m_hardStop);
+        m_hardStop = nullptr;
+    }
 }
 
 Clock::time_point SessionEnd::orderlyEnd() const
@@ -225,9 +309,11 @@ void SessionEnd::watchDeadline()
         if (due && Clock::now() >= *due)
             break;
     }
-    // The orderly end is late. A file half written would be lost with the
-    // process, or left beside the document as a stray temporary one.
-    leaveNothingBehind(Clock::now() + std::chrono::milliseconds(m_writesMs.load()));
+    // The orderly end is late: this thread's few steps come first now. A
+    // file half written would be lost with the process, or left beside the
+    // document as a stray temporary one.
+    giveWayToThisThread();
+    leaveNothingBehind(*due + std::chrono::milliseconds(m_writesMs.load()));
     m_deadline.endProcess(signal);
 }
 

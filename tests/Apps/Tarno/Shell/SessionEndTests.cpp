@@ -14,17 +14,21 @@
 #include "LongDocuments.h"
 #include "OtherProgram.h"
 #include "QtTestEnvironment.h"
+#include "Shell/CopyAhead.h"
 #include "Shell/RecoveryCopies.h"
 #include "Shell/SessionEnd.h"
 #include "SlowConverter.h"
+#include "Window/NoticeStrip.h"
 #include "Window/TarnoEditorActions.h"
 
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QTest>
 #include <QWindow>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <csignal>
@@ -39,10 +43,35 @@ using namespace tarno::test;
 
 namespace {
 
+using namespace std::chrono_literals;
+
 class SessionEnding : public ShellFixture
 {
 protected:
+    // Recovery copies fall due soon after a pause, so that a test need not
+    // wait seconds for them.
+    static constexpr CopyAhead::Delays quickCopies{150ms, 2000ms, 50ms, 500ms};
+
     DocumentWindow* openToType(const QString& path) { return test::openToType(*app, path); }
+
+    // The user stops typing for a while: the copies due meanwhile are
+    // written.
+    void pause()
+    {
+        QTest::qWait(int(3 * quickCopies.pause.count()));
+        app->documents().recoveryCopies().waitForDone();
+        turns();
+    }
+
+    // Whether `words` are in a recovery copy; read without turning the
+    // event loop.
+    bool inACopy(const QString& words) const
+    {
+        const QList<RecoveryCopies::Copy> copies = app->documents().recoveryCopies().found();
+        return std::any_of(copies.begin(), copies.end(), [&words](const RecoveryCopies::Copy& copy) {
+            return savedText(copy.copyPath).contains(words);
+        });
+    }
 
     static QString savedText(const QString& path)
     {
@@ -87,7 +116,7 @@ protected:
     {
         const QString wanted = QFileInfo(path).canonicalFilePath();
         for (const RecoveryCopies::Copy& copy : app->documents().recoveryCopies().found()) {
-            if (QFileInfo(copy.originalPath).canonicalFilePath() == wanted)
+            if (QFileInfo(copy.note.originalPath).canonicalFilePath() == wanted)
                 return savedText(copy.copyPath);
         }
         return {};
@@ -118,7 +147,7 @@ TEST_F(SessionEnding, WordsTypedJustBeforeTheSignalAreKept)
         // A new document has no file: its words wait in a recovery copy.
         const QList<RecoveryCopies::Copy> copies = app->documents().recoveryCopies().found();
         ASSERT_EQ(copies.size(), 1);
-        EXPECT_TRUE(copies.front().originalPath.isEmpty());
+        EXPECT_TRUE(copies.front().note.originalPath.isEmpty());
         EXPECT_EQ(savedText(copies.front().copyPath), QStringLiteral("Typed in a new document"));
 
         // Nothing was closed, nothing asked: the next launch offers the copy.
@@ -283,6 +312,147 @@ TEST_F(SessionEnding, EveryEditedDocumentIsKeptRecoveryCopiesFirst)
     EXPECT_TRUE(titles.contains(QStringLiteral("letter (Recovered)[*]")));
 }
 
+// Three documents are edited, a Word 97-2004 document and two long ones, and
+// left for a moment; then the session ends on a machine that gives Tarno no
+// time to write anything (a switch holds the writers back). Every word is
+// still in its file or in the recovery copy written during the pause, which
+// the next launch offers, and the exit says so.
+TEST_F(SessionEnding, EveryWordLeftForAPauseIsKeptWhenTheEndGetsNoTime)
+{
+    bool left = false;
+    start().leave = [&] { left = true; };
+    app->documents().setCopyDelays(quickCopies);
+    app->sessionEnd().setTimes(3s, 1s);
+    const QString letter = file(QStringLiteral("letter.doc"), SlowConverter::wordDocument());
+    ASSERT_TRUE(openWordDocument(letter, "As the suite read it."));
+    ASSERT_TRUE(typeIntoFocus(QStringLiteral("Alpha ")));
+    const QString book = file(QStringLiteral("book.docx"), longDocx());
+    const QString essay = file(QStringLiteral("essay.odt"), longOdt());
+    const std::pair<QString, QString> typed[] = {{book, QStringLiteral("Bravo")},
+                                                 {essay, QStringLiteral("Charlie")}};
+    for (const auto& [path, word] : typed) {
+        ASSERT_TRUE(openBeside(path));
+        ASSERT_TRUE(typeIntoFocus(word + QLatin1Char(' ')));
+    }
+    pause();
+
+    app->documents().holdWritersAtSessionEnd(true);
+    ::kill(::getpid(), SIGTERM);
+    ASSERT_TRUE(waitFor([&] { return left; }));
+    app->documents().holdWritersAtSessionEnd(false);
+
+    EXPECT_TRUE(copyKeptFor(letter).startsWith(QStringLiteral("Alpha As the suite read it.")));
+    for (const auto& [path, word] : typed) {
+        SCOPED_TRACE(path.toStdString());
+        EXPECT_TRUE(savedText(path).startsWith(word + QStringLiteral(" Chapter 1")) ||
+                    copyKeptFor(path).startsWith(word + QStringLiteral(" Chapter 1")));
+    }
+    EXPECT_TRUE(app->keptEverything());
+}
+
+// The main thread is held past the deadline (another window's long layout,
+// say) when the session ends: the deadline ends the process without it.
+// What was typed into a new document, and into the window of a file still
+// being opened, was copied during the pause before, and is kept.
+TEST_F(SessionEnding, WordsTypedBeforeAPauseAreKeptWhileTheMainThreadIsHeldPastTheDeadline)
+{
+    bool left = false;
+    start().leave = [&] { left = true; };
+    app->documents().setCopyDelays(quickCopies);
+    std::atomic<int> endedBy{0};
+    app->sessionEnd().setTimes(1000ms, 500ms);
+    app->sessionEnd().watchOnly([&endedBy](int signal) { endedBy = signal; });
+    DocumentWindow* untitled = app->documents().newDocument();
+    ASSERT_TRUE(waitFor([&] { return QGuiApplication::focusWindow() == untitled->windowHandle(); }));
+    ASSERT_TRUE(typeIntoFocus(QStringLiteral("Typed in a new document")));
+    // The suite converts the letter for as long as the test runs.
+    SlowConverter converting(bytesOf(docxtest::packageWithBody("<w:p/>")));
+    app->documents().openFiles({file(QStringLiteral("letter.doc"), SlowConverter::wordDocument())});
+    ASSERT_TRUE(waitFor([&] {
+        const QWindow* focus = QGuiApplication::focusWindow();
+        return converting.started() && focus && focus != untitled->windowHandle();
+    }));
+    ASSERT_TRUE(typeIntoFocus(QStringLiteral("Typed while it opens")));
+    pause();
+
+    ::kill(::getpid(), SIGTERM);
+    // Held: this thread does not come back to its event loop until the
+    // deadline has ended the process.
+    for (int k = 0; k < 3000 && !endedBy; ++k)
+        std::this_thread::sleep_for(10ms);
+
+    EXPECT_EQ(endedBy, SIGTERM);
+    EXPECT_TRUE(inACopy(QStringLiteral("Typed in a new document")));
+    EXPECT_TRUE(inACopy(QStringLiteral("Typed while it opens")));
+    converting.release();
+    ASSERT_TRUE(waitFor([&] { return left; }));
+}
+
+// A save was under way when the session ended, and finished only as the
+// process went, with nothing left to run on the main thread: the recovery
+// copy of the same edits goes with it, and is not offered again.
+TEST_F(SessionEnding, NoCopyOutlivesASaveThatFinishedFirst)
+{
+    bool left = false;
+    start().leave = [&] { left = true; };
+    app->documents().setCopyDelays(quickCopies);
+    app->sessionEnd().setTimes(2s, 1s);
+    const Bytes docx = docxtest::packageWithBody(R"(<w:p><w:r><w:t>First line</w:t></w:r></w:p>)");
+    const QString notes = file(QStringLiteral("notes.docx"), bytesOf(docx));
+    DocumentWindow* window = openToType(notes);
+    ASSERT_TRUE(window);
+    ASSERT_TRUE(typeIntoFocus(QStringLiteral("Saved words ")));
+    pause();
+    app->documents().holdSaves(true);
+    app->documents().saveFromMenu(window);
+
+    ::kill(::getpid(), SIGTERM);
+    ASSERT_TRUE(waitFor([&] { return left; }));
+    app->documents().holdSaves(false);
+    const std::function<bool()> writing = app->documents().writesUnderWay();
+    for (int k = 0; k < 3000 && writing(); ++k)
+        std::this_thread::sleep_for(10ms);
+
+    EXPECT_EQ(savedText(notes), QStringLiteral("Saved words First line"));
+    EXPECT_EQ(app->documents().recoveryCopies().found().size(), 0);
+}
+
+// Tarno wrote a file, and the edits made after that save could only be
+// kept in a recovery copy (a plain text file made bold, which a save in
+// place would lose). The next launch offers them, and does not say the file
+// was not changed.
+TEST_F(SessionEnding, ACopyOfEditsAfterASaveSaysTheFileHoldsTheSave)
+{
+    start().leave = [] {};
+    const QString notes = file(QStringLiteral("notes.txt"), "First line\n");
+    DocumentWindow* window = openToType(notes);
+    ASSERT_TRUE(window);
+    ASSERT_TRUE(typeIntoFocus(QStringLiteral("Saved ")));
+    app->documents().saveFromMenu(window);
+    ASSERT_TRUE(waitFor([&] { return !window->isWindowModified(); }));
+    press(Qt::Key_A, Qt::ControlModifier);
+    press(Qt::Key_B, Qt::ControlModifier);
+    ASSERT_TRUE(window->isWindowModified());
+
+    ::kill(::getpid(), SIGTERM);
+    ASSERT_TRUE(waitFor([&] { return app->isEnding(); }));
+    turns();
+
+    app.reset();
+    start().launch({});
+    DocumentWindow* recovered = nullptr;
+    ASSERT_TRUE(waitFor([&] {
+        const auto windows = visibleWindows<DocumentWindow>();
+        recovered = windows.isEmpty() ? nullptr : windows.front();
+        return recovered && recovered->findChild<NoticeStrip*>(QStringLiteral("recoveredNotice"));
+    }));
+    const QString said =
+        recovered->findChild<NoticeStrip*>(QStringLiteral("recoveredNotice"))->detailLabel().text();
+    EXPECT_FALSE(said.contains(QStringLiteral("The file itself was not changed"))) << said.toStdString();
+    EXPECT_TRUE(said.contains(QStringLiteral("\u201cnotes.txt\u201d")));
+    EXPECT_EQ(savedText(notes), QStringLiteral("Saved First line\n"));
+}
+
 // The suite is writing a Word 97-2004 document when the session ends: the
 // words are kept in a recovery copy, the conversion ends, and its temporary
 // folder, which holds a copy of the words, goes with it. The file is left as
@@ -369,6 +539,9 @@ class LaunchedApplication : public ::testing::Test
 protected:
     void SetUp() override
     {
+        // The application's temporary folder is this binary's, whose sweeps
+        // at launch touch nothing of anyone else's.
+        (void)userFolders();
         m_chosen = qEnvironmentVariableIsSet("TARNO_BINARY");
         if (!m_chosen)
             qputenv("TARNO_BINARY", QByteArrayLiteral(TARNO_APP_DIR "/tarno"));
@@ -425,6 +598,37 @@ TEST_F(LaunchedApplication, AConversionUnderWayEndsWithTheApplicationWhileItsMai
     ASSERT_TRUE(tarno.waitForEnd(endMs));
     EXPECT_TRUE(converter.ended());
     EXPECT_EQ(QDir(temporary).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+}
+
+// A Tarno killed while the office suite converted a Word 97-2004 file
+// leaves the conversion's folder, which holds a copy of the document, and
+// the suite at work in a session of its own. The next launch removes both.
+TEST_F(LaunchedApplication, AConversionLeftByAKilledTarnoGoesAtTheNextLaunch)
+{
+    SlowConverter converter(bytesOf(docxtest::packageWithBody("<w:p/>")));
+    LaunchHome home(QStringLiteral("letter.doc"), SlowConverter::wordDocument());
+    const QString temporary = QDir(home.folder()).filePath(QStringLiteral("tmp"));
+    QDir().mkpath(temporary);
+    QProcessEnvironment environment;
+    environment.insert(QStringLiteral("TMPDIR"), temporary);
+    const auto folders = [&temporary] {
+        return QDir(temporary).entryList({QStringLiteral("tarno-doc-*")}, QDir::Dirs);
+    };
+    {
+        LaunchedTarno killed(home.folder(), home.file(), environment);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return converter.started(); }, endMs));
+    } // killed as `kill -9` kills
+    ASSERT_EQ(folders().size(), 1);
+    ASSERT_TRUE(converter.running());
+    // A folder is taken for one left behind only once it is a moment old.
+    QTest::qWait(2500);
+
+    const QString notes = QDir(home.folder()).filePath(QStringLiteral("home/notes.md"));
+    QFile(notes).open(QIODevice::WriteOnly);
+    LaunchedTarno next(home.folder(), notes, environment);
+
+    EXPECT_TRUE(QTest::qWaitFor([&] { return folders().isEmpty(); }, endMs));
+    EXPECT_TRUE(converter.ended());
 }
 
 // The temporary copy of a long file being opened goes with the application
