@@ -110,9 +110,9 @@ private:
 
 // Everything a save reads, copied from the document on the thread that owns
 // its text. The copy shares nothing mutable with the editor, so it may be
-// written on any thread while editing goes on. Its text becomes a document
-// of its own on the thread that first writes it (TextCopy): copies of one
-// snapshot are written on one thread at a time.
+// written on any thread while editing goes on. Its text is made a document
+// of its own on a thread of its own (TextCopy), which the first write waits
+// for: copies of one snapshot are written on one thread at a time.
 class DocumentSnapshot
 {
 public:

@@ -187,10 +187,7 @@ struct DocumentSnapshot::Text
 
 const QTextDocument& DocumentSnapshot::text() const
 {
-    std::call_once(m_text->made, [text = m_text.get()] {
-        text->document = text->copy.document();
-        text->copy = TextCopy();
-    });
+    std::call_once(m_text->made, [text = m_text.get()] { text->document = text->copy.document(); });
     return *m_text->document;
 }
 

@@ -3,51 +3,109 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextDocumentFragment>
 #include <QTextFrame>
+
+#include <optional>
+#include <semaphore>
+#include <system_error>
+#include <thread>
 
 namespace tarno {
 
-TextCopy::TextCopy(const QTextDocument& text)
-    : m_fragment(&text), m_firstBlockFormat(text.begin().blockFormat()),
-      m_firstCharFormat(text.begin().charFormat()), m_rootFrameFormat(text.rootFrame()->frameFormat()),
-      m_title(text.metaInformation(QTextDocument::DocumentTitle)),
-      m_url(text.metaInformation(QTextDocument::DocumentUrl)), m_pageSize(text.pageSize()),
-      m_indentWidth(text.indentWidth()), m_textOption(text.defaultTextOption()), m_font(text.defaultFont()),
-      m_styleSheet(text.defaultStyleSheet())
+namespace {
+
+TextCopy::Settings settingsOf(const QTextDocument& text)
 {
+    TextCopy::Settings settings{text.begin().blockFormat(),
+                                text.begin().charFormat(),
+                                text.rootFrame()->frameFormat(),
+                                text.metaInformation(QTextDocument::DocumentTitle),
+                                text.metaInformation(QTextDocument::DocumentUrl),
+                                text.pageSize(),
+                                text.indentWidth(),
+                                text.defaultTextOption(),
+                                text.defaultFont(),
+                                text.defaultStyleSheet(),
+                                {}};
     for (const QByteArray& name : text.dynamicPropertyNames())
-        m_properties.emplace_back(name, text.property(name.constData()));
+        settings.properties.emplace_back(name, text.property(name.constData()));
+    return settings;
 }
 
-std::unique_ptr<QTextDocument> TextCopy::document() const
+// What QTextDocument::clone() does once the text is in its fragment.
+std::unique_ptr<QTextDocument> documentOf(const QTextDocumentFragment& fragment,
+                                          const TextCopy::Settings& settings)
 {
     auto copy = std::make_unique<QTextDocument>();
-    // What QTextDocument::clone() does once the text is in its fragment,
-    // without an undo step nobody could take.
+    // No undo step nobody could take.
     copy->setUndoRedoEnabled(false);
-    if (!m_fragment.isEmpty())
-        QTextCursor(copy.get()).insertFragment(m_fragment);
-    copy->rootFrame()->setFrameFormat(m_rootFrameFormat);
-    copy->setMetaInformation(QTextDocument::DocumentTitle, m_title);
-    copy->setMetaInformation(QTextDocument::DocumentUrl, m_url);
-    copy->setPageSize(m_pageSize);
-    copy->setIndentWidth(m_indentWidth);
-    copy->setDefaultTextOption(m_textOption);
-    copy->setDefaultFont(m_font);
-    copy->setDefaultStyleSheet(m_styleSheet);
+    if (!fragment.isEmpty())
+        QTextCursor(copy.get()).insertFragment(fragment);
+    copy->rootFrame()->setFrameFormat(settings.rootFrameFormat);
+    copy->setMetaInformation(QTextDocument::DocumentTitle, settings.title);
+    copy->setMetaInformation(QTextDocument::DocumentUrl, settings.url);
+    copy->setPageSize(settings.pageSize);
+    copy->setIndentWidth(settings.indentWidth);
+    copy->setDefaultTextOption(settings.textOption);
+    copy->setDefaultFont(settings.font);
+    copy->setDefaultStyleSheet(settings.styleSheet);
     // The fragment leaves out the first paragraph's formats where a table
     // follows it, as clone() does (cloneText).
-    if (copy->begin().blockFormat() != m_firstBlockFormat ||
-        copy->begin().charFormat() != m_firstCharFormat) {
+    if (copy->begin().blockFormat() != settings.firstBlockFormat ||
+        copy->begin().charFormat() != settings.firstCharFormat) {
         QTextCursor start(copy.get());
-        start.setBlockFormat(m_firstBlockFormat);
-        start.setBlockCharFormat(m_firstCharFormat);
+        start.setBlockFormat(settings.firstBlockFormat);
+        start.setBlockCharFormat(settings.firstCharFormat);
     }
     copy->setUndoRedoEnabled(true);
-    for (const auto& [name, value] : m_properties)
+    for (const auto& [name, value] : settings.properties)
         copy->setProperty(name.constData(), value);
     copy->setModified(false);
     return copy;
+}
+
+} // namespace
+
+TextCopy::TextCopy(const QTextDocument& text)
+{
+    // Whatever the copy makes of the text as it goes is made here, by the
+    // text's own thread: its frame (when it has none yet), and the caret's
+    // place at the end, which may ask the editor's layout.
+    Settings settings = settingsOf(text);
+    QTextCursor whole(const_cast<QTextDocument*>(&text));
+    whole.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+    auto made = std::make_shared<std::promise<std::unique_ptr<QTextDocument>>>();
+    m_document = made->get_future();
+    std::binary_semaphore read(0);
+    const auto copy = [&whole, &read, settings = std::move(settings), made] {
+        try {
+            std::optional<QTextDocumentFragment> fragment;
+            try {
+                fragment.emplace(whole);
+            } catch (...) {
+                read.release();
+                throw;
+            }
+            // From here on the text is its own thread's again.
+            read.release();
+            made->set_value(documentOf(*fragment, settings));
+        } catch (...) {
+            made->set_exception(std::current_exception());
+        }
+    };
+    try {
+        std::thread(copy).detach();
+    } catch (const std::system_error&) {
+        // No thread to be had: the whole copy on this one.
+        copy();
+    }
+    read.acquire();
+}
+
+std::unique_ptr<QTextDocument> TextCopy::document()
+{
+    return m_document.get();
 }
 
 } // namespace tarno

@@ -54,6 +54,15 @@ protected:
 
     DocumentWindow* openToType(const QString& path) { return test::openToType(*app, path); }
 
+    // The session's end is given `orderly` and `writes`, as a real one is
+    // given seconds; its deadline, should it come, is only watched: the
+    // process it would end is the tests'.
+    void endWithin(std::chrono::milliseconds orderly, std::chrono::milliseconds writes)
+    {
+        app->sessionEnd().setTimes(orderly, writes);
+        app->sessionEnd().watchOnly([](int) {});
+    }
+
     // The user stops typing for a while: the copies due meanwhile are
     // written.
     void pause()
@@ -322,7 +331,7 @@ TEST_F(SessionEnding, EveryWordLeftForAPauseIsKeptWhenTheEndGetsNoTime)
     bool left = false;
     start().leave = [&] { left = true; };
     app->documents().setCopyDelays(quickCopies);
-    app->sessionEnd().setTimes(3s, 1s);
+    endWithin(3s, 1s);
     const QString letter = file(QStringLiteral("letter.doc"), SlowConverter::wordDocument());
     ASSERT_TRUE(openWordDocument(letter, "As the suite read it."));
     ASSERT_TRUE(typeIntoFocus(QStringLiteral("Alpha ")));
@@ -348,6 +357,26 @@ TEST_F(SessionEnding, EveryWordLeftForAPauseIsKeptWhenTheEndGetsNoTime)
                     copyKeptFor(path).startsWith(word + QStringLiteral(" Chapter 1")));
     }
     EXPECT_TRUE(app->keptEverything());
+}
+
+// Words typed just before a session's end that gets no time to write them
+// are lost, and the exit does not claim otherwise.
+TEST_F(SessionEnding, TheExitSaysSoWhenAnEditCouldNotBeKept)
+{
+    bool left = false;
+    start().leave = [&] { left = true; };
+    endWithin(2s, 1s);
+    DocumentWindow* untitled = app->documents().newDocument();
+    ASSERT_TRUE(waitFor([&] { return QGuiApplication::focusWindow() == untitled->windowHandle(); }));
+    ASSERT_TRUE(typeIntoFocus(QStringLiteral("Typed at the last moment")));
+
+    app->documents().holdWritersAtSessionEnd(true);
+    ::kill(::getpid(), SIGTERM);
+    ASSERT_TRUE(waitFor([&] { return left; }));
+    app->documents().holdWritersAtSessionEnd(false);
+
+    EXPECT_FALSE(inACopy(QStringLiteral("Typed at the last moment")));
+    EXPECT_FALSE(app->keptEverything());
 }
 
 // The main thread is held past the deadline (another window's long layout,
@@ -396,7 +425,7 @@ TEST_F(SessionEnding, NoCopyOutlivesASaveThatFinishedFirst)
     bool left = false;
     start().leave = [&] { left = true; };
     app->documents().setCopyDelays(quickCopies);
-    app->sessionEnd().setTimes(2s, 1s);
+    endWithin(2s, 1s);
     const Bytes docx = docxtest::packageWithBody(R"(<w:p><w:r><w:t>First line</w:t></w:r></w:p>)");
     const QString notes = file(QStringLiteral("notes.docx"), bytesOf(docx));
     DocumentWindow* window = openToType(notes);
@@ -463,7 +492,7 @@ TEST_F(SessionEnding, AWordDocumentBeingWrittenIsKeptAndItsConversionEnds)
     start().leave = [&] { left = true; };
     // The suite is given the time a session's end leaves it, and never
     // finishes.
-    app->sessionEnd().setTimes(std::chrono::seconds(4), std::chrono::milliseconds(1500));
+    endWithin(4s, 1500ms);
     const QString letter = file(QStringLiteral("letter.doc"), SlowConverter::wordDocument());
     DocumentWindow* window = openWordDocument(letter, "As the suite read it.");
     ASSERT_TRUE(window);
