@@ -197,6 +197,7 @@ DocumentSnapshot TarnoDocument::snapshot() const
     DocumentSnapshot copy;
     copy.m_text = std::make_shared<DocumentSnapshot::Text>();
     copy.m_text->copy = TextCopy(*attributedText);
+    // While the text is read elsewhere: what shares nothing with it.
     copy.m_richDocument = richDocument;
     copy.m_bodyInOriginal = m_bodyInOriginal;
     copy.m_modelFromFile = m_modelFromFile;
@@ -204,14 +205,16 @@ DocumentSnapshot TarnoDocument::snapshot() const
     copy.m_originalType = originalType;
     copy.m_changeCount = changeCount;
     copy.m_lineEnding = lineEnding;
+    copy.m_pageSetup = pageSetup();
+    copy.m_text->copy.returned();
     // Copies, so that the zones may be written on another thread while
-    // their editors go on.
+    // their editors go on; made once the text is back, since their formats
+    // may be the text's very own.
     copy.m_zones = headerFooterTexts();
     for (auto& zone : copy.m_zones.texts) {
         if (zone)
             zone = cloneText(*zone);
     }
-    copy.m_pageSetup = pageSetup();
     return copy;
 }
 

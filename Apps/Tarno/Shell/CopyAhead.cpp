@@ -14,6 +14,15 @@ CopyAhead::CopyAhead(std::function<void()> due, Delays delays, QObject* parent)
     connect(&m_longest, &QTimer::timeout, this, &CopyAhead::overdue);
 }
 
+void CopyAhead::setDelays(Delays delays)
+{
+    m_delays = delays;
+    if (m_pause.isActive())
+        m_pause.start(m_delays.pause);
+    if (m_longest.isActive())
+        m_longest.start(m_delays.longest);
+}
+
 void CopyAhead::edited()
 {
     m_lastEdit.start();

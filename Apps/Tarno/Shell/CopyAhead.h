@@ -42,7 +42,8 @@ public:
     // it has begun to write one.
     CopyAhead(std::function<void()> due, Delays delays, QObject* parent = nullptr);
 
-    void setDelays(Delays delays) { m_delays = delays; }
+    // Applies to the waits under way too.
+    void setDelays(Delays delays);
     // An edit no copy holds yet.
     void edited();
     // Asks again after a pause (the document could not be copied yet).

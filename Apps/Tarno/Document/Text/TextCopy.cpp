@@ -5,11 +5,10 @@
 #include <QTextDocument>
 #include <QTextDocumentFragment>
 #include <QTextFrame>
+#include <QThreadPool>
 
 #include <optional>
 #include <semaphore>
-#include <system_error>
-#include <thread>
 
 namespace tarno {
 
@@ -65,42 +64,86 @@ std::unique_ptr<QTextDocument> documentOf(const QTextDocumentFragment& fragment,
     return copy;
 }
 
+// Threads kept for the copies: a thread that wakes is given the processor
+// at once, where a new one on a busy machine waits its turn while the text's
+// thread waits for it.
+QThreadPool& copiers()
+{
+    static QThreadPool* const pool = [] {
+        auto* made = new QThreadPool; // lives for the whole process
+        made->setExpiryTimeout(-1);
+        made->setMaxThreadCount(4);
+        return made;
+    }();
+    return *pool;
+}
+
 } // namespace
 
-TextCopy::TextCopy(const QTextDocument& text)
+// The text while a copier reads it, and the cursor over all of it. Made and
+// destroyed on the text's own thread.
+struct TextCopy::Lending
+{
+    QTextCursor whole;
+    std::binary_semaphore read{0};
+};
+
+TextCopy::TextCopy(const QTextDocument& text) : m_lending(std::make_unique<Lending>())
 {
     // Whatever the copy makes of the text as it goes is made here, by the
     // text's own thread: its frame (when it has none yet), and the caret's
     // place at the end, which may ask the editor's layout.
     Settings settings = settingsOf(text);
-    QTextCursor whole(const_cast<QTextDocument*>(&text));
-    whole.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+    m_lending->whole = QTextCursor(const_cast<QTextDocument*>(&text));
+    m_lending->whole.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
     auto made = std::make_shared<std::promise<std::unique_ptr<QTextDocument>>>();
     m_document = made->get_future();
-    std::binary_semaphore read(0);
-    const auto copy = [&whole, &read, settings = std::move(settings), made] {
+    const auto copy = [lending = m_lending.get(), settings = std::move(settings), made] {
         try {
             std::optional<QTextDocumentFragment> fragment;
             try {
-                fragment.emplace(whole);
+                fragment.emplace(lending->whole);
             } catch (...) {
-                read.release();
+                lending->read.release();
                 throw;
             }
-            // From here on the text is its own thread's again.
-            read.release();
+            // From here on the text is its own thread's again, and the
+            // lending may go.
+            lending->read.release();
             made->set_value(documentOf(*fragment, settings));
         } catch (...) {
             made->set_exception(std::current_exception());
         }
     };
-    try {
-        std::thread(copy).detach();
-    } catch (const std::system_error&) {
-        // No thread to be had: the whole copy on this one.
-        copy();
+    if (!copiers().tryStart(copy))
+        copy(); // no thread to be had: the whole copy on this one
+}
+
+TextCopy::TextCopy() = default;
+
+TextCopy::TextCopy(TextCopy&& other) noexcept = default;
+
+TextCopy& TextCopy::operator=(TextCopy&& other) noexcept
+{
+    if (this != &other) {
+        returned();
+        m_lending = std::move(other.m_lending);
+        m_document = std::move(other.m_document);
     }
-    read.acquire();
+    return *this;
+}
+
+TextCopy::~TextCopy()
+{
+    returned();
+}
+
+void TextCopy::returned()
+{
+    if (!m_lending)
+        return;
+    m_lending->read.acquire();
+    m_lending.reset();
 }
 
 std::unique_ptr<QTextDocument> TextCopy::document()
