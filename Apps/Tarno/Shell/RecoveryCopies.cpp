@@ -18,9 +18,6 @@
 #include <limits>
 #include <stdexcept>
 
-#include <sys/resource.h>
-#include <unistd.h>
-
 namespace tarno {
 
 namespace {
@@ -29,10 +26,6 @@ const QString copySuffix = QStringLiteral(".docx");
 const QString noteSuffix = QStringLiteral(".json");
 const QString originalKey = QStringLiteral("file");
 const QString writtenKey = QStringLiteral("written");
-// The copies written ahead yield this much to the window's thread (a
-// quarter of a shared processor), never all of it: on a busy machine they
-// must still be done within a pause.
-constexpr int backgroundNice = 5;
 
 // An id names two files in the folder: nothing but the UUID's own letters.
 bool isId(const QString& id)
@@ -247,9 +240,10 @@ bool RecoveryCopies::Folder::writing(const QString& id, qint64 changeCount) cons
 RecoveryCopies::RecoveryCopies(QString folder, QObject* parent)
     : QObject(parent), m_folder(std::make_shared<Folder>(std::move(folder)))
 {
-    // One document's copies one after the other; a copy that holds the
-    // same edits as one before it is not written at all.
-    m_worker.setMaxThreadCount(1);
+    // Two documents copied side by side, on a busy machine too; one
+    // document's copies are never written twice at once (CopyAhead), and a
+    // copy of edits a newer one holds is not kept anyway.
+    m_worker.setMaxThreadCount(2);
 }
 
 RecoveryCopies::~RecoveryCopies()
@@ -269,9 +263,6 @@ void RecoveryCopies::keep(const QString& id, DocumentSnapshot snapshot, const No
     ++*m_underWay;
     m_worker.start([snapshot = std::move(snapshot), folder = m_folder, id, note, self, completion,
                     underWay = m_underWay] {
-        // Behind the keys typed meanwhile, where the two share a processor;
-        // the end of a session writes what is still missing at full speed.
-        ::setpriority(PRIO_PROCESS, id_t(::gettid()), backgroundNice);
         SaveOutcome outcome = SaveOutcome::succeeded();
         try {
             // Asked for twice, or taken over by a save meanwhile.

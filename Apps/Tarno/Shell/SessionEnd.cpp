@@ -13,7 +13,6 @@
 #include <csignal>
 #include <cstdint>
 #include <cstdlib>
-#include <dirent.h>
 #include <fcntl.h>
 #include <optional>
 #include <poll.h>
@@ -29,6 +28,8 @@ namespace tarno {
 namespace {
 
 constexpr std::array endingSignals{SIGTERM, SIGHUP};
+// The deadline thread's priority, where it may be raised.
+constexpr int deadlineNice = -10;
 using Clock = SessionEnd::Clock;
 
 // When the first ending signal came, in nanoseconds of the monotonic clock
@@ -130,33 +131,6 @@ void drain(int socket)
     char bytes[16];
     while (::read(socket, bytes, sizeof bytes) > 0) {
     }
-}
-
-// Every other thread of the process gives way to the calling one: what they
-// do now is worth less than the moments the end needs, which on a machine
-// short of processor time they would share with it. Allocates nothing and
-// takes no lock, since they may hold the allocator's.
-void giveWayToThisThread()
-{
-    const int tasks = ::open("/proc/self/task", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (tasks < 0)
-        return;
-    const pid_t self = ::gettid();
-    alignas(dirent64) char buffer[4096];
-    for (;;) {
-        const ssize_t count = ::getdents64(tasks, buffer, sizeof buffer);
-        if (count <= 0)
-            break;
-        for (ssize_t offset = 0; offset < count;) {
-            const auto* entry = reinterpret_cast<const dirent64*>(buffer + offset);
-            offset += entry->d_reclen;
-            char* end = nullptr;
-            const long thread = std::strtol(entry->d_name, &end, 10);
-            if (end && *end == '\0' && thread > 0 && pid_t(thread) != self)
-                ::setpriority(PRIO_PROCESS, id_t(thread), 19);
-        }
-    }
-    ::close(tasks);
 }
 
 std::int64_t nanoseconds(std::chrono::milliseconds time)
@@ -275,6 +249,12 @@ void SessionEnd::readSignals()
 
 void SessionEnd::watchDeadline()
 {
+    // When the deadline comes the machine may be short of processor time,
+    // and this thread's few steps must not wait behind the rest: it runs
+    // ahead of the process's other threads where the system lets a program
+    // ask for that (a process with the right to raise its priority). It
+    // sleeps until then, and its steps are short.
+    ::setpriority(PRIO_PROCESS, id_t(::gettid()), deadlineNice);
     // The handler runs on the other threads, so that this one's waits are
     // never cut short by it.
     sigset_t ending;
@@ -309,10 +289,8 @@ void SessionEnd::watchDeadline()
         if (due && Clock::now() >= *due)
             break;
     }
-    // The orderly end is late: this thread's few steps come first now. A
-    // file half written would be lost with the process, or left beside the
-    // document as a stray temporary one.
-    giveWayToThisThread();
+    // The orderly end is late. A file half written would be lost with the
+    // process, or left beside the document as a stray temporary one.
     leaveNothingBehind(*due + std::chrono::milliseconds(m_writesMs.load()));
     m_deadline.endProcess(signal);
 }

@@ -11,13 +11,11 @@
 // huge paste, say) and not return to its event loop for minutes; whoever
 // sent the signal will not wait that long. So a thread of its own gives the
 // orderly end a few seconds; when the process is still there after them, it
-// has every other thread give way to it, ends what the process started that
-// would outlive it, lets the writes already under way finish, for a moment
-// more, removes the temporary files and ends the process by the signal's
-// own default action. It never touches the documents: their texts belong to
-// the main thread. Both paths together end the process within orderly +
-// writes of the signal, whatever the main thread is doing; should the
-// machine give neither thread the time to, a timer of the system's, started
+// ends what the process started that would outlive it, lets the writes
+// already under way finish, for a moment more, removes the temporary files
+// and ends the process by the signal's own default action. It never touches the documents: their texts belong
+// to the main thread. Both paths together end the process within orderly + writes of the signal, whatever the
+// main thread is doing; should the machine give neither thread the time to, a timer of the system's, started
 // by the signal's handler, kills the process then. The recovery copies
 // written ahead, and the owner locks of the temporary files, leave the next
 // launch what it needs.
@@ -49,11 +47,12 @@ public:
     struct Deadline
     {
         // From the signal to the end of the orderly path.
-        std::chrono::milliseconds orderly{7000};
-        // Then, at most, for the writes under way. What is left of the ten
-        // seconds a session's end allows is for the system to take the
-        // process down.
-        std::chrono::milliseconds writes{1500};
+        std::chrono::milliseconds orderly{6500};
+        // Then, at most, for the writes under way. The process is gone 8.5
+        // seconds after the signal: the second left is for the system to
+        // take it down, which on a machine that gives it 2 % of a processor
+        // takes most of that second.
+        std::chrono::milliseconds writes{1000};
         // Whether a file is being written; called on the deadline's thread.
         std::function<bool()> writesUnderWay;
         // Ends the processes this one started that would outlive it; called

@@ -274,6 +274,8 @@ TEST_F(SessionEnding, EveryEditedDocumentIsKeptRecoveryCopiesFirst)
 {
     bool left = false;
     start().leave = [&] { left = true; };
+    // Nothing is copied ahead: every copy is the end's own.
+    app->documents().setCopyDelays({1h, 1h, 1h, 1h});
     const QString letter = file(QStringLiteral("letter.doc"), SlowConverter::wordDocument());
     ASSERT_TRUE(openWordDocument(letter, "As the suite read it."));
     ASSERT_TRUE(typeIntoFocus(QStringLiteral("Alpha ")));
