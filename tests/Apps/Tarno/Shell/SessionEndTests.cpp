@@ -120,6 +120,39 @@ protected:
         return QDir(QDir::tempPath()).entryList({QStringLiteral("tarno-doc-*")}, QDir::Dirs);
     }
 
+    // A Word 97-2004 letter and two long documents, a word typed into each:
+    // "Alpha", then "Bravo" and "Charlie" into the long ones, in front.
+    struct ThreeEdited
+    {
+        QString letter;
+        std::vector<std::pair<QString, QString>> typed;
+    };
+    // Opens and edits them; false when a window never took the keys.
+    bool editThree(ThreeEdited& edited)
+    {
+        edited.letter = file(QStringLiteral("letter.doc"), SlowConverter::wordDocument());
+        if (!openWordDocument(edited.letter, "As the suite read it.") ||
+            !typeIntoFocus(QStringLiteral("Alpha ")))
+            return false;
+        edited.typed = {{file(QStringLiteral("book.docx"), longDocx()), QStringLiteral("Bravo")},
+                        {file(QStringLiteral("essay.odt"), longOdt()), QStringLiteral("Charlie")}};
+        for (const auto& [path, word] : edited.typed) {
+            if (!openBeside(path) || !typeIntoFocus(word + QLatin1Char(' ')))
+                return false;
+        }
+        return true;
+    }
+    // Every word typed is in its document's file or recovery copy.
+    void expectEveryWordKept(const ThreeEdited& edited) const
+    {
+        EXPECT_TRUE(copyKeptFor(edited.letter).startsWith(QStringLiteral("Alpha As the suite read it.")));
+        for (const auto& [path, word] : edited.typed) {
+            SCOPED_TRACE(path.toStdString());
+            EXPECT_TRUE(savedText(path).startsWith(word + QStringLiteral(" Chapter 1")) ||
+                        copyKeptFor(path).startsWith(word + QStringLiteral(" Chapter 1")));
+        }
+    }
+
     // The text of the recovery copy kept for `path`; empty when there is none.
     QString copyKeptFor(const QString& path) const
     {
@@ -276,18 +309,9 @@ TEST_F(SessionEnding, EveryEditedDocumentIsKeptRecoveryCopiesFirst)
     start().leave = [&] { left = true; };
     // Nothing is copied ahead: every copy is the end's own.
     app->documents().setCopyDelays({1h, 1h, 1h, 1h});
-    const QString letter = file(QStringLiteral("letter.doc"), SlowConverter::wordDocument());
-    ASSERT_TRUE(openWordDocument(letter, "As the suite read it."));
-    ASSERT_TRUE(typeIntoFocus(QStringLiteral("Alpha ")));
+    ThreeEdited edited;
+    ASSERT_TRUE(editThree(edited));
     SlowConverter saving(QByteArray(), true);
-    const QString book = file(QStringLiteral("book.docx"), longDocx());
-    const QString essay = file(QStringLiteral("essay.odt"), longOdt());
-    const std::pair<QString, QString> typed[] = {{book, QStringLiteral("Bravo")},
-                                                 {essay, QStringLiteral("Charlie")}};
-    for (const auto& [path, word] : typed) {
-        ASSERT_TRUE(openBeside(path));
-        ASSERT_TRUE(typeIntoFocus(word + QLatin1Char(' ')));
-    }
     // The suite answers once a copy of each document is there.
     const QDir recovery(dir.filePath(QStringLiteral("Recovery")));
     std::thread suite([&] {
@@ -304,12 +328,7 @@ TEST_F(SessionEnding, EveryEditedDocumentIsKeptRecoveryCopiesFirst)
 
     EXPECT_TRUE(saving.ended());
     EXPECT_EQ(conversionFolders(), QStringList());
-    EXPECT_TRUE(copyKeptFor(letter).startsWith(QStringLiteral("Alpha As the suite read it.")));
-    for (const auto& [path, word] : typed) {
-        SCOPED_TRACE(path.toStdString());
-        EXPECT_TRUE(savedText(path).startsWith(word + QStringLiteral(" Chapter 1")) ||
-                    copyKeptFor(path).startsWith(word + QStringLiteral(" Chapter 1")));
-    }
+    expectEveryWordKept(edited);
     // Each copy left, and only those, comes back at the next launch.
     const QList<RecoveryCopies::Copy> copies = app->documents().recoveryCopies().found();
     app.reset();
@@ -334,17 +353,8 @@ TEST_F(SessionEnding, EveryWordLeftForAPauseIsKeptWhenTheEndGetsNoTime)
     start().leave = [&] { left = true; };
     app->documents().setCopyDelays(quickCopies);
     endWithin(3s, 1s);
-    const QString letter = file(QStringLiteral("letter.doc"), SlowConverter::wordDocument());
-    ASSERT_TRUE(openWordDocument(letter, "As the suite read it."));
-    ASSERT_TRUE(typeIntoFocus(QStringLiteral("Alpha ")));
-    const QString book = file(QStringLiteral("book.docx"), longDocx());
-    const QString essay = file(QStringLiteral("essay.odt"), longOdt());
-    const std::pair<QString, QString> typed[] = {{book, QStringLiteral("Bravo")},
-                                                 {essay, QStringLiteral("Charlie")}};
-    for (const auto& [path, word] : typed) {
-        ASSERT_TRUE(openBeside(path));
-        ASSERT_TRUE(typeIntoFocus(word + QLatin1Char(' ')));
-    }
+    ThreeEdited edited;
+    ASSERT_TRUE(editThree(edited));
     pause();
 
     app->documents().holdWritersAtSessionEnd(true);
@@ -352,12 +362,7 @@ TEST_F(SessionEnding, EveryWordLeftForAPauseIsKeptWhenTheEndGetsNoTime)
     ASSERT_TRUE(waitFor([&] { return left; }));
     app->documents().holdWritersAtSessionEnd(false);
 
-    EXPECT_TRUE(copyKeptFor(letter).startsWith(QStringLiteral("Alpha As the suite read it.")));
-    for (const auto& [path, word] : typed) {
-        SCOPED_TRACE(path.toStdString());
-        EXPECT_TRUE(savedText(path).startsWith(word + QStringLiteral(" Chapter 1")) ||
-                    copyKeptFor(path).startsWith(word + QStringLiteral(" Chapter 1")));
-    }
+    expectEveryWordKept(edited);
     EXPECT_TRUE(app->keptEverything());
 }
 
@@ -583,6 +588,26 @@ protected:
             qunsetenv("TARNO_BINARY");
     }
 
+    // A temporary folder of the application's own, in its home, named to it
+    // by `environment` with what else that gives it.
+    struct Temporary
+    {
+        QString folder;
+        QProcessEnvironment environment;
+
+        QStringList entries(const QString& pattern = QStringLiteral("*")) const
+        {
+            return QDir(folder).entryList({pattern}, QDir::AllEntries | QDir::NoDotAndDotDot);
+        }
+    };
+    static Temporary temporaryIn(const LaunchHome& home, QProcessEnvironment environment = {})
+    {
+        Temporary temporary{QDir(home.folder()).filePath(QStringLiteral("tmp")), std::move(environment)};
+        QDir().mkpath(temporary.folder);
+        temporary.environment.insert(QStringLiteral("TMPDIR"), temporary.folder);
+        return temporary;
+    }
+
     // Well beyond the application's own bound on its end, and far short of
     // what held it before there was one.
     static constexpr int endMs = 60000;
@@ -615,12 +640,10 @@ TEST_F(LaunchedApplication, AConversionUnderWayEndsWithTheApplicationWhileItsMai
 {
     SlowConverter converter(bytesOf(docxtest::packageWithBody("<w:p/>")));
     LaunchHome home(QStringLiteral("letter.doc"), SlowConverter::wordDocument());
-    const QString temporary = QDir(home.folder()).filePath(QStringLiteral("tmp"));
-    QDir().mkpath(temporary);
     QProcessEnvironment held;
     held.insert(QStringLiteral("TARNO_TEST_BLOCK_MAIN_THREAD"), QStringLiteral("600"));
-    held.insert(QStringLiteral("TMPDIR"), temporary);
-    LaunchedTarno tarno(home.folder(), home.file(), held);
+    const Temporary temporary = temporaryIn(home, held);
+    LaunchedTarno tarno(home.folder(), home.file(), temporary.environment);
     ASSERT_GE(tarno.waitForSaying("tarno: main thread blocked", endMs), 0);
     ASSERT_TRUE(QTest::qWaitFor([&] { return converter.started(); }, endMs));
 
@@ -628,7 +651,7 @@ TEST_F(LaunchedApplication, AConversionUnderWayEndsWithTheApplicationWhileItsMai
 
     ASSERT_TRUE(tarno.waitForEnd(endMs));
     EXPECT_TRUE(converter.ended());
-    EXPECT_EQ(QDir(temporary).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+    EXPECT_EQ(temporary.entries(), QStringList());
 }
 
 // A Tarno killed while the office suite converted a Word 97-2004 file
@@ -638,15 +661,10 @@ TEST_F(LaunchedApplication, AConversionLeftByAKilledTarnoGoesAtTheNextLaunch)
 {
     SlowConverter converter(bytesOf(docxtest::packageWithBody("<w:p/>")));
     LaunchHome home(QStringLiteral("letter.doc"), SlowConverter::wordDocument());
-    const QString temporary = QDir(home.folder()).filePath(QStringLiteral("tmp"));
-    QDir().mkpath(temporary);
-    QProcessEnvironment environment;
-    environment.insert(QStringLiteral("TMPDIR"), temporary);
-    const auto folders = [&temporary] {
-        return QDir(temporary).entryList({QStringLiteral("tarno-doc-*")}, QDir::Dirs);
-    };
+    const Temporary temporary = temporaryIn(home);
+    const auto folders = [&temporary] { return temporary.entries(QStringLiteral("tarno-doc-*")); };
     {
-        LaunchedTarno killed(home.folder(), home.file(), environment);
+        LaunchedTarno killed(home.folder(), home.file(), temporary.environment);
         ASSERT_TRUE(QTest::qWaitFor([&] { return converter.started(); }, endMs));
     } // killed as `kill -9` kills
     ASSERT_EQ(folders().size(), 1);
@@ -656,7 +674,7 @@ TEST_F(LaunchedApplication, AConversionLeftByAKilledTarnoGoesAtTheNextLaunch)
 
     const QString notes = QDir(home.folder()).filePath(QStringLiteral("home/notes.md"));
     QFile(notes).open(QIODevice::WriteOnly);
-    LaunchedTarno next(home.folder(), notes, environment);
+    LaunchedTarno next(home.folder(), notes, temporary.environment);
 
     EXPECT_TRUE(QTest::qWaitFor([&] { return folders().isEmpty(); }, endMs));
     EXPECT_TRUE(converter.ended());
@@ -667,14 +685,9 @@ TEST_F(LaunchedApplication, AConversionLeftByAKilledTarnoGoesAtTheNextLaunch)
 TEST_F(LaunchedApplication, TheTemporaryCopyOfAFileBeingOpenedGoesWithTheApplication)
 {
     LaunchHome home(QStringLiteral("essay.odt"), longOdt());
-    const QString temporary = QDir(home.folder()).filePath(QStringLiteral("tmp"));
-    QDir().mkpath(temporary);
-    QProcessEnvironment environment;
-    environment.insert(QStringLiteral("TMPDIR"), temporary);
-    const auto copies = [&temporary] {
-        return QDir(temporary).entryList({QStringLiteral("tarno-ooxml-*")}, QDir::Files);
-    };
-    LaunchedTarno tarno(home.folder(), home.file(), environment);
+    const Temporary temporary = temporaryIn(home);
+    const auto copies = [&temporary] { return temporary.entries(QStringLiteral("tarno-ooxml-*")); };
+    LaunchedTarno tarno(home.folder(), home.file(), temporary.environment);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !copies().isEmpty(); }, endMs));
 
     ::kill(pid_t(tarno.processId()), SIGTERM);
