@@ -1,6 +1,7 @@
 #include "Platform/WordDocumentConverter.h"
 
 #include "Platform/CompoundFile.h"
+#include "Platform/ConversionFolder.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -8,7 +9,6 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
-#include <QTemporaryDir>
 #include <QUrl>
 
 #include <atomic>
@@ -309,12 +309,11 @@ QByteArray WordDocumentConverter::convert(const QByteArray& input, const QString
                                 "Word 97-2004 documents need LibreOffice, which is not installed "
                                 "(the \"soffice\" program was not found)");
 
-    QTemporaryDir folder(QDir(QDir::tempPath()).filePath(QStringLiteral("tarno-doc-XXXXXX")));
+    ConversionFolder folder;
     if (!folder.isValid())
         throw WordDocumentError(WordDocumentError::Case::conversionFailed,
                                 "Could not create a temporary folder for the conversion: " +
                                     folder.errorString().toStdString());
-    QFile::setPermissions(folder.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 
     // The input has a folder of its own: its name is the document's.
     const QString inputPath = folder.filePath(QStringLiteral("in/") + inputName);
@@ -352,7 +351,7 @@ QByteArray WordDocumentConverter::convert(const QByteArray& input, const QString
     process.setWorkingDirectory(folder.path());
     // The suite's own temporary files go in the folder too, and with it:
     // a suite that was killed leaves them behind.
-    const QString temporary = folder.filePath(QStringLiteral("tmp"));
+    const QString temporary = folder.temporaryPath();
     QDir().mkpath(temporary);
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("TMPDIR"), temporary);

@@ -110,7 +110,9 @@ private:
 
 // Everything a save reads, copied from the document on the thread that owns
 // its text. The copy shares nothing mutable with the editor, so it may be
-// written on any thread while editing goes on.
+// written on any thread while editing goes on. Its text is made a document
+// of its own on a thread of its own (TextCopy), which the first write waits
+// for: copies of one snapshot are written on one thread at a time.
 class DocumentSnapshot
 {
 public:
@@ -120,10 +122,14 @@ public:
     // atomically; a Markdown file's pictures go into a folder beside it.
     // Throws std::runtime_error with the system's reason.
     void writeFile(const QString& path, const ContentType& contentType) const;
+    // The edits the document had when the copy was taken.
+    qint64 changeCount() const { return m_changeCount; }
 
 private:
     friend struct TarnoDocument;
-    std::shared_ptr<const QTextDocument> m_text;
+    struct Text;
+    const QTextDocument& text() const;
+    std::shared_ptr<Text> m_text;
     std::optional<RichDocument> m_richDocument;
     bool m_bodyInOriginal = false;
     std::shared_ptr<ModelFromFile> m_modelFromFile; // shared: built once

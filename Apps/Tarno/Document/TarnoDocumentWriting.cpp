@@ -15,6 +15,7 @@
 #include "Document/Text/DisplayOnlyText.h"
 #include "Document/Text/FaceSubstitutes.h"
 #include "Document/Text/TextAttributes.h"
+#include "Document/Text/TextCopy.h"
 #include "Platform/ActivityLabel.h"
 #include "Platform/ContentType.h"
 #include "Platform/WordDocumentConverter.h"
@@ -30,6 +31,7 @@
 #include <QTextDocument>
 
 #include <cerrno>
+#include <mutex>
 
 #include <unistd.h>
 
@@ -176,11 +178,26 @@ Bytes TarnoDocument::fileWrapper(const ContentType& contentType) const
                  contentType);
 }
 
+struct DocumentSnapshot::Text
+{
+    TextCopy copy;
+    std::once_flag made;
+    std::unique_ptr<QTextDocument> document;
+};
+
+const QTextDocument& DocumentSnapshot::text() const
+{
+    std::call_once(m_text->made, [text = m_text.get()] { text->document = text->copy.document(); });
+    return *m_text->document;
+}
+
 DocumentSnapshot TarnoDocument::snapshot() const
 {
     finishLoading();
     DocumentSnapshot copy;
-    copy.m_text = cloneWithUnplacedNotes(*attributedText);
+    copy.m_text = std::make_shared<DocumentSnapshot::Text>();
+    copy.m_text->copy = TextCopy(*attributedText);
+    // While the text is read elsewhere: what shares nothing with it.
     copy.m_richDocument = richDocument;
     copy.m_bodyInOriginal = m_bodyInOriginal;
     copy.m_modelFromFile = m_modelFromFile;
@@ -188,20 +205,22 @@ DocumentSnapshot TarnoDocument::snapshot() const
     copy.m_originalType = originalType;
     copy.m_changeCount = changeCount;
     copy.m_lineEnding = lineEnding;
+    copy.m_pageSetup = pageSetup();
+    copy.m_text->copy.returned();
     // Copies, so that the zones may be written on another thread while
-    // their editors go on.
+    // their editors go on; made once the text is back, since their formats
+    // may be the text's very own.
     copy.m_zones = headerFooterTexts();
     for (auto& zone : copy.m_zones.texts) {
         if (zone)
             zone = cloneText(*zone);
     }
-    copy.m_pageSetup = pageSetup();
     return copy;
 }
 
 Bytes DocumentSnapshot::fileWrapper(const ContentType& contentType) const
 {
-    return write(SaveSource{*m_text, m_richDocument, m_bodyInOriginal, m_modelFromFile, m_originalData,
+    return write(SaveSource{text(), m_richDocument, m_bodyInOriginal, m_modelFromFile, m_originalData,
                             m_originalType, m_changeCount, m_lineEnding, m_zones, m_pageSetup},
                  contentType);
 }
@@ -217,18 +236,18 @@ void DocumentSnapshot::writeFile(const QString& path, const ContentType& content
         }
         return false;
     };
-    if (contentType != ContentType::markdown() || !holdsPicture(*m_text)) {
+    if (contentType != ContentType::markdown() || !holdsPicture(text())) {
         writeFileAtomically(path, fileWrapper(contentType));
         return;
     }
     std::unique_ptr<QTextDocument> withoutDisplayOnly;
-    if (hasDisplayOnlyText(*m_text)) {
-        withoutDisplayOnly = cloneWithUnplacedNotes(*m_text);
+    if (hasDisplayOnlyText(text())) {
+        withoutDisplayOnly = cloneWithUnplacedNotes(text());
         removeDisplayOnly(*withoutDisplayOnly);
     }
     MarkdownPictureSink pictures(markdownPictureFolderName(path));
     const QString markdown =
-        MarkdownWriter::write(withoutDisplayOnly ? *withoutDisplayOnly : *m_text, &pictures);
+        MarkdownWriter::write(withoutDisplayOnly ? *withoutDisplayOnly : text(), &pictures);
     writeMarkdownFile(path, markdown.toUtf8(), pictures.pictures());
 }
 

@@ -1,4 +1,5 @@
 #include "Shell/DocumentController.h"
+#include "Shell/DocumentControllerOpened.h"
 
 #include "Commands/WindowOrder.h"
 #include "Document/DialogFolder.h"
@@ -28,6 +29,7 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QTextCursor>
 #include <QThread>
 #include <QTimer>
 
@@ -76,58 +78,13 @@ QString DocumentController::absolute(const QString& path)
     return canonical.isEmpty() ? info.absoluteFilePath() : canonical;
 }
 
-// What a worker hands back from opening a file: the document, or the
-// reader's message.
-struct DocumentController::Opened
-{
-    std::optional<TarnoDocument> document;
-    ContentType type = ContentType::plainText();
-    std::optional<FileStamp> stamp;
-    QString error;
-    // The file, as the open knows it.
-    QString path;
-    // The window active when the open was asked for: a refusal is shown
-    // over it, never behind whatever came to the front meanwhile.
-    QPointer<QWidget> asker;
-    // The file's place among all those asked for.
-    int order = 0;
-    // The open it was asked for in, with the other files named with it.
-    int request = 0;
-    // The recovery copy being opened, when it is one.
-    std::optional<RecoveryCopies::Copy> recovered;
-    // The document's window, shown while the file is read; null when the
-    // window waits for the document.
-    QPointer<DocumentWindow> window;
-    // Save or Save As chosen in that window meanwhile: done once the
-    // document is there, with the words typed into it.
-    enum class SaveWanted
-    {
-        none,
-        save,
-        saveAs
-    };
-    SaveWanted saveWanted = SaveWanted::none;
-    // The other commands chosen there meanwhile (an export, printing), each
-    // with what the window says of it, done in the order chosen.
-    struct WantedCommand
-    {
-        QString note;
-        std::function<void()> run;
-    };
-    std::vector<WantedCommand> commandsWanted;
-    // Nobody waits for the document any more (its window closed, Tarno
-    // ending): the read stops where it can, and what it read is dropped.
-    // Shared with the read on its own, so that the reader need not keep
-    // this whole record.
-    std::shared_ptr<std::atomic<bool>> stop = std::make_shared<std::atomic<bool>>(false);
-};
-
 DocumentController::DocumentController(Preferences& preferences, RecentDocuments& recents, QObject* parent)
     : QObject(parent), m_preferences(preferences), m_recents(recents),
       m_recovery(new RecoveryCopies(
           QFileInfo(preferences.fileName()).dir().filePath(QStringLiteral("Recovery")), this)),
       m_keys(new KeyHandover(this))
 {
+    connect(m_keys, &KeyHandover::keyHeld, this, &DocumentController::keysHeld);
 }
 
 DocumentController::~DocumentController()
@@ -184,6 +141,7 @@ DocumentWindow* DocumentController::show(std::unique_ptr<OpenDocument> owned, co
         // Closed by the user's decision (saved, nothing to save, or not to
         // save): the copy of its edits has done its work.
         m_recovery->discard(document->recoveryId());
+        m_recovery->discard(document->supersededCopy());
         m_documents.erase(std::remove(m_documents.begin(), m_documents.end(), document), m_documents.end());
         document->deleteLater();
         emit documentClosed();
@@ -333,6 +291,8 @@ void DocumentController::showWhileReading(const QString& path, const QWidget* as
         return false;
     });
     connect(window, &QObject::destroyed, this, [this, path, opened] {
+        // Gone with its window, as the words it kept are.
+        m_recovery->discard(opened->recoveryId);
         m_opening.removeAll(path);
         m_reads.erase(std::remove(m_reads.begin(), m_reads.end(), opened), m_reads.end());
         emit documentClosed();
@@ -340,6 +300,14 @@ void DocumentController::showWhileReading(const QString& path, const QWidget* as
     if (m_windowSetUp)
         m_windowSetUp(*window);
     opened->window = window;
+    opened->recoveryId = RecoveryCopies::newId();
+    // The words typed into it are copied ahead as a document's edits are.
+    opened->copyAhead = new CopyAhead(
+        [this, weak = std::weak_ptr<Opened>(opened)] {
+            if (const std::shared_ptr<Opened> typedFor = weak.lock())
+                keepTypedWords(typedFor);
+        },
+        m_copyDelays, window);
     showInFront(*window, asker);
     m_keys->holdKeysFor(window);
     m_keys->handTo(window);
@@ -488,8 +456,14 @@ std::vector<DocumentController::TypedWords> DocumentController::wordsTypedWhileO
 {
     std::vector<TypedWords> typed;
     for (const std::shared_ptr<Opened>& opened : m_reads) {
-        if (opened->window)
-            typed.push_back(TypedWords{opened->path, m_keys->typedText(opened->window)});
+        if (!opened->window)
+            continue;
+        TypedWords words{opened->path, m_keys->typedText(opened->window), opened->recoveryId,
+                         opened->copiesOfWords};
+        // Typed on since the last copy: the next one is newer.
+        if (words.text != opened->wordsInCopy)
+            ++words.version;
+        typed.push_back(std::move(words));
     }
     return typed;
 }
@@ -503,21 +477,6 @@ void DocumentController::stopOpening()
     waited.start();
     while (m_readsUnderWay->load() > 0 && waited.elapsed() < stoppingReadMs)
         QThread::msleep(5);
-}
-
-void DocumentController::reopenRecoveryCopies()
-{
-    for (const RecoveryCopies::Copy& copy : m_recovery->found()) {
-        const bool open = std::any_of(m_documents.begin(), m_documents.end(), [&copy](const auto& document) {
-            return document && document->recoveryId() == copy.id;
-        });
-        if (open || m_opening.contains(copy.copyPath))
-            continue;
-        m_opening.push_back(copy.copyPath);
-        auto opened = std::make_shared<Opened>();
-        opened->recovered = copy;
-        read(copy.copyPath, QApplication::activeWindow(), std::move(opened));
-    }
 }
 
 void DocumentController::read(const QString& path, const QPointer<QWidget>& asker,
@@ -588,6 +547,7 @@ void DocumentController::finishOpen(const QString& path, std::shared_ptr<Opened>
     if (!opened->recovered && !shownAlready)
         m_keys->expectationEnded(opened->document.has_value());
     if (!opened->document) {
+        m_recovery->discard(opened->recoveryId);
         // No document for the window shown for it: it goes, with the keys
         // typed into it, before the message says why.
         if (shownAlready)
@@ -606,7 +566,7 @@ void DocumentController::finishOpen(const QString& path, std::shared_ptr<Opened>
         // A recovery copy is named after the file it was kept for; it stays
         // where it is, for whatever else may read it.
         reportOpenFailure(OpenFailure{opened->order, opened->request,
-                                      opened->recovered ? opened->recovered->originalPath : path,
+                                      opened->recovered ? opened->recovered->note.originalPath : path,
                                       opened->error, opened->recovered.has_value()},
                           owner);
         return;
@@ -615,13 +575,24 @@ void DocumentController::finishOpen(const QString& path, std::shared_ptr<Opened>
     opened->document.reset();
     if (opened->recovered) {
         // A copy has no file to go back to: saving asks for a name.
-        document->setRecovered(opened->recovered->id, opened->recovered->originalPath);
+        const RecoveryCopies::Copy& copy = *opened->recovered;
+        document->setRecovered(copy.id, copy.note.originalPath, copy.note.fileWritten);
+        m_recovery->shared()->adopt(copy.id, document->document().changeCount, copy.note);
         OpenDocument& recovered = *document;
         show(std::move(document), opened->asker, false);
         showRecovered(recovered);
         return;
     }
     document->setFile(path, opened->type, opened->stamp);
+    if (shownAlready) {
+        // The words typed meanwhile go into the document now; their copy
+        // stays until the document's own holds them.
+        delete opened->copyAhead;
+        if (!opened->wordsInCopy.isEmpty())
+            document->setSupersededCopy(opened->recoveryId);
+        else
+            m_recovery->discard(opened->recoveryId);
+    }
     DocumentWindow* window = show(std::move(document), opened->asker, true, shownAlready);
     if (opened->saveWanted != Opened::SaveWanted::none) {
         // Asked for while the file was read: on the next turn, once the
@@ -762,10 +733,15 @@ void DocumentController::showRecovered(OpenDocument& document)
     const QString original = document.recoveredFrom();
     auto* strip = new NoticeStrip(QStringLiteral("Recovered changes"));
     strip->setObjectName(QStringLiteral("recoveredNotice"));
+    // Tarno may have written the file with the edits made before these.
     strip->setDetail(
-        QStringLiteral(
-            "Tarno kept these changes to \u201c%1\u201d when it last ended before they were saved. "
-            "The file itself was not changed.")
+        (document.originalFileWritten()
+             ? QStringLiteral(
+                   "Tarno kept these changes to \u201c%1\u201d when it last ended before they were "
+                   "saved. The file holds what Tarno saved before them.")
+             : QStringLiteral(
+                   "Tarno kept these changes to \u201c%1\u201d when it last ended before they were "
+                   "saved. The file itself was not changed."))
             .arg(original.isEmpty() ? document.displayName() : QFileInfo(original).fileName()));
     QAbstractButton* saveAs = strip->addButton(QStringLiteral("Save As..."));
     strip->addCloseButton();

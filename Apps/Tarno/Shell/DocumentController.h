@@ -5,6 +5,8 @@
 // threads; the windows only ever see finished documents and outcomes.
 // Closing an edited document, alone or on Quit, asks "Save changes?".
 
+#include "Shell/CopyAhead.h"
+#include "Shell/RecoveryCopies.h"
 #include "Window/DocumentSaving.h"
 
 #include <QObject>
@@ -31,7 +33,6 @@ class KeyHandover;
 class OpenDocument;
 class Preferences;
 class RecentDocuments;
-class RecoveryCopies;
 struct TarnoDocument;
 
 class DocumentController : public QObject
@@ -83,6 +84,14 @@ public:
     void keepAside(OpenDocument& document, DocumentSaving::Completion completion);
     // The document's recovery id, given it on first use.
     static QString recoveryIdOf(OpenDocument& document);
+    // Writes the document's recovery copy on a worker, unless it holds no
+    // edit that is not on disk yet; its CopyAhead calls it when a copy is
+    // due.
+    void keepCopy(OpenDocument& document);
+    // When recovery copies fall due; shorter in tests, so that they need
+    // not wait seconds for them. Applies to the documents open too.
+    CopyAhead::Delays copyDelays() const { return m_copyDelays; }
+    void setCopyDelays(CopyAhead::Delays delays);
     // Opens, each in a window of its own, the recovery copies a Tarno that
     // ended before their documents were saved or closed left behind.
     void reopenRecoveryCopies();
@@ -106,13 +115,22 @@ public:
     // nothing.
     void keepEveryEditNow();
     // The process ends unasked (the session ends) and must be gone soon
-    // after `until`. First keeps a recovery copy of every edited document,
-    // and of the words typed into a window whose document is still opening,
-    // with the engine's own writer, all at once; then, in the time left,
-    // writes each document where autosave may write it. A document written
-    // loses its copy; the next launch offers the others. The conversions
-    // under way end. Asks nothing, and returns by `until`.
-    void keepEveryEditBefore(std::chrono::steady_clock::time_point until);
+    // after `until`. First keeps a fresh recovery copy of every document
+    // edited since its last copy, and of the words typed into a window
+    // whose document is still opening, with the engine's own writer, all at
+    // once; then, in the time left, writes each document where autosave
+    // may write it. A document written loses its copy; the next launch
+    // offers the others. A copy that is not done by then leaves the one
+    // before in place. The conversions under way end. Asks nothing, and
+    // returns by `until`: true when every edit is on disk, in its file or
+    // in a copy.
+    bool keepEveryEditBefore(std::chrono::steady_clock::time_point until);
+    // Test switches, as on a machine that gives the writers no processor
+    // time: while one is on, the saves (of files, from the menus, autosave
+    // and closing), or the writers of the session's end, wait; the latter
+    // give up at their deadline.
+    void holdSaves(bool held);
+    void holdWritersAtSessionEnd(bool held);
     // Returns once the saves and recovery copies under way are on disk (a
     // save stuck for long is left behind).
     void waitForWrites();
@@ -202,17 +220,28 @@ private:
     // Keeps every edit as keepEveryEditBefore() says; with `ending` also the
     // words typed into windows still opening, and the conversions under way
     // end.
-    void keepEveryEdit(std::chrono::steady_clock::time_point until, bool ending);
+    bool keepEveryEdit(std::chrono::steady_clock::time_point until, bool ending);
+    // What the recovery copy of `document` says of it.
+    static RecoveryCopies::Note noteOf(const OpenDocument& document);
     // What keeping `document` writes; none when it has no edit to keep.
     std::shared_ptr<Keeping> keepingOf(OpenDocument& document);
-    // Words typed into the window of a file still being read, and the file.
+    // Words typed into the window of a file still being read, the file,
+    // and the copy that keeps them.
     struct TypedWords
     {
         QString path;
         QString text;
+        QString recoveryId;
+        // Counts the copies of the words: each newer than the one before.
+        qint64 version = 0;
     };
     std::vector<TypedWords> wordsTypedWhileOpening() const;
     std::shared_ptr<Keeping> keepingOf(const TypedWords& words);
+    // Keeps what was typed into the window of `opened` in a recovery
+    // copy, when it changed since the last.
+    void keepTypedWords(const std::shared_ptr<Opened>& opened);
+    // Keys were held for `window`, whose file is still being read.
+    void keysHeld(QWidget* window);
     // Tells the reads under way to stop; what they read is dropped.
     void stopReads();
     // Whether words were typed into the window of `opened` while its file
@@ -284,6 +313,9 @@ private:
     std::shared_ptr<std::atomic<int>> m_writesUnderWay = std::make_shared<std::atomic<int>>(0);
     // The recovery copies and writes of keepEveryEdit() that have not ended.
     std::shared_ptr<std::atomic<int>> m_keepingUnderWay = std::make_shared<std::atomic<int>>(0);
+    CopyAhead::Delays m_copyDelays;
+    std::shared_ptr<std::atomic<bool>> m_savesHeld = std::make_shared<std::atomic<bool>>(false);
+    std::shared_ptr<std::atomic<bool>> m_writersHeld = std::make_shared<std::atomic<bool>>(false);
     static constexpr int stuckWriteMs = 10000;
 };
 

@@ -21,6 +21,7 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QThread>
 
 #include <algorithm>
 
@@ -133,7 +134,7 @@ QString DocumentController::recoveryIdOf(OpenDocument& document)
 
 void DocumentController::keepAside(OpenDocument& document, DocumentSaving::Completion completion)
 {
-    m_recovery->keep(recoveryIdOf(document), document.document().snapshot(), document.filePath(),
+    m_recovery->keep(recoveryIdOf(document), document.document().snapshot(), noteOf(document),
                      std::move(completion));
 }
 
@@ -311,12 +312,19 @@ void DocumentController::write(OpenDocument& document, const QString& path, cons
     QPointer<DocumentController> self(this);
     ++*m_writesUnderWay;
     WorkerThreads::start([snapshot = std::move(snapshot), path, type, changeCount, fileChoice, target, self,
-                          completion, underWay = m_writesUnderWay] {
+                          completion, underWay = m_writesUnderWay, copies = m_recovery->shared(),
+                          id = recoveryIdOf(document), held = m_savesHeld] {
+        while (held->load())
+            QThread::msleep(5);
         SaveOutcome outcome = SaveOutcome::succeeded();
         std::optional<FileStamp> stamp;
         try {
             snapshot.writeFile(path, type);
             stamp = FileStamp::of(path);
+            // Said here, not on the main thread, which may be too busy to
+            // hear it before the process ends: a copy of the same edits
+            // must not outlive the file that holds them.
+            copies->fileHolds(id, changeCount, true);
         } catch (const std::exception& error) {
             outcome = SaveOutcome::failed(failureText(error, FileAccess::writing));
         }
@@ -339,6 +347,11 @@ void DocumentController::write(OpenDocument& document, const QString& path, cons
     });
 }
 
+void DocumentController::holdSaves(bool held)
+{
+    m_savesHeld->store(held);
+}
+
 void DocumentController::recordWrite(OpenDocument& document, const QString& path, const ContentType& type,
                                      const std::optional<FileStamp>& stamp, qint64 changeCount)
 {
@@ -349,9 +362,10 @@ void DocumentController::recordWrite(OpenDocument& document, const QString& path
     saved.openedAsText = false;
     document.setFile(absolute(path), type, stamp);
     document.markSaved(changeCount);
-    // The file now holds the edits the copy kept.
-    m_recovery->discard(document.recoveryId());
-    document.setRecoveryId({});
+    // The file now holds the edits the copy kept, and perhaps later ones.
+    m_recovery->fileHolds(recoveryIdOf(document), changeCount, true);
+    m_recovery->discard(document.supersededCopy());
+    document.setSupersededCopy({});
     remember(document.filePath());
 }
 

@@ -18,6 +18,7 @@
 #include <QThread>
 
 #include <algorithm>
+#include <optional>
 #include <thread>
 
 // Keeping every edit when the session ends, or when the session manager
@@ -46,28 +47,41 @@ int msecsUntil(Clock::time_point until)
 // 97-2004 document), and would take them from the copies.
 struct KeepingRound
 {
-    QString folder;
+    std::shared_ptr<RecoveryCopies::Folder> folder;
     // The saves begun before, which hold older texts.
     std::shared_ptr<std::atomic<int>> savesUnderWay;
     Clock::time_point until;
     std::atomic<int> copiesLeft{0};
     // Every document of the round has its copy under way.
     std::atomic<bool> allStarted{false};
+    // The test switch that holds the writers back.
+    std::shared_ptr<const std::atomic<bool>> held;
 
     bool filesMayGo() const { return allStarted && copiesLeft == 0 && savesUnderWay->load() == 0; }
+    bool timeLeft() const { return Clock::now() < until; }
+    void waitWhileHeld() const
+    {
+        while (held->load() && timeLeft())
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
 };
 
 } // namespace
 
-// One document kept: its recovery copy, and where it is written in place.
-// Filled on the main thread; then written on a thread of its own, which sets
-// the flags, and read on the main thread once `done`.
+// One document kept: its recovery copy, when the copy written before does
+// not hold every edit, and where it is written in place. Filled on the main
+// thread; then written on a thread of its own, which sets the flags, and
+// read on the main thread once `done`.
 struct DocumentController::Keeping
 {
     QPointer<OpenDocument> document;
-    DocumentSnapshot snapshot;
+    // What is written; none when nothing is.
+    std::optional<DocumentSnapshot> snapshot;
     QString id;
-    QString originalPath;
+    RecoveryCopies::Note note;
+    // A copy the document's own replaces.
+    QString superseded;
+    bool needsCopy = false;
     // The document's own file and type; no type keeps the copy only.
     QString path;
     std::optional<ContentType> type;
@@ -80,25 +94,35 @@ struct DocumentController::Keeping
     // calling thread.
     void write(KeepingRound& round)
     {
+        round.waitWhileHeld();
         // The copy in the engine's own format, never through the office
         // suite: it is quick, and a DOCX file gets the same bytes.
         std::optional<Bytes> docx;
-        try {
-            docx = snapshot.fileWrapper(ContentType::docx());
-            RecoveryCopies::write(round.folder, id, *docx, originalPath);
-        } catch (const std::exception&) {
-            // Without its copy the document may still reach its own file.
+        if (needsCopy && round.timeLeft()) {
+            try {
+                docx = snapshot->fileWrapper(ContentType::docx());
+                if (round.folder->write(id, changeCount, *docx, note) && !superseded.isEmpty())
+                    round.folder->discard(superseded);
+            } catch (const std::exception&) {
+                // Without its copy the document may still reach its own file.
+            }
         }
         --round.copiesLeft;
-        while (type && !round.filesMayGo() && Clock::now() < round.until)
+        while (type && !round.filesMayGo() && round.timeLeft())
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        if (type && round.filesMayGo()) {
+        // A save begun before may have written these very edits meanwhile.
+        if (type && round.filesMayGo() && !round.folder->holdsInFile(id, changeCount)) {
             try {
                 if (*type == ContentType::docx() && docx)
                     writeFileAtomically(path, *docx);
                 else
-                    snapshot.writeFile(path, *type);
+                    snapshot->writeFile(path, *type);
                 stamp = FileStamp::of(path);
+                // The copy goes at once: a process killed now must not
+                // leave one that says what the file says.
+                round.folder->fileHolds(id, changeCount, true);
+                if (!superseded.isEmpty())
+                    round.folder->discard(superseded);
                 written = true;
             } catch (const std::exception&) {
                 // The copy keeps the edits, and the next launch offers it.
@@ -114,11 +138,13 @@ std::shared_ptr<DocumentController::Keeping> DocumentController::keepingOf(OpenD
         return nullptr;
     auto keeping = std::make_shared<Keeping>();
     keeping->document = &document;
-    // What a file still coming in holds is known once all of it is read.
-    keeping->snapshot = document.document().snapshot();
     keeping->changeCount = document.document().changeCount;
     keeping->id = recoveryIdOf(document);
-    keeping->originalPath = document.hasFile() ? document.filePath() : document.recoveredFrom();
+    keeping->note = noteOf(document);
+    keeping->superseded = document.supersededCopy();
+    // The copy written ahead holds every edit, or is being written with them.
+    keeping->needsCopy = !m_recovery->holds(keeping->id, keeping->changeCount) &&
+                         !m_recovery->shared()->writing(keeping->id, keeping->changeCount);
     // Written in place only where autosave would write it.
     const std::optional<ContentType> type = document.typeToWrite();
     if (type && document.hasFile() && !document.needsNewName() && document.mayAutoSave() &&
@@ -126,23 +152,33 @@ std::shared_ptr<DocumentController::Keeping> DocumentController::keepingOf(OpenD
         keeping->path = document.filePath();
         keeping->type = type;
     }
+    // What a file still coming in holds is known once all of it is read.
+    if (keeping->needsCopy || keeping->type)
+        keeping->snapshot = document.document().snapshot();
     return keeping;
 }
 
 std::shared_ptr<DocumentController::Keeping> DocumentController::keepingOf(const TypedWords& words)
 {
-    if (words.text.trimmed().isEmpty())
+    if (words.text.trimmed().isEmpty() || m_recovery->holds(words.recoveryId, words.version))
         return nullptr;
     // The document is not there to take them: the words alone are kept,
     // named after the file they were typed for.
     TarnoDocument typed(m_preferences);
     QTextCursor(typed.attributedText.get()).insertText(words.text);
-    ++typed.changeCount;
+    typed.changeCount = words.version;
     auto keeping = std::make_shared<Keeping>();
     keeping->snapshot = typed.snapshot();
-    keeping->id = RecoveryCopies::newId();
-    keeping->originalPath = words.path;
+    keeping->id = words.recoveryId;
+    keeping->changeCount = words.version;
+    keeping->note = RecoveryCopies::Note{words.path, false};
+    keeping->needsCopy = true;
     return keeping;
+}
+
+void DocumentController::holdWritersAtSessionEnd(bool held)
+{
+    m_writersHeld->store(held);
 }
 
 void DocumentController::keepEveryEditNow()
@@ -150,12 +186,12 @@ void DocumentController::keepEveryEditNow()
     keepEveryEdit(Clock::now() + std::chrono::milliseconds(stuckWriteMs), false);
 }
 
-void DocumentController::keepEveryEditBefore(Clock::time_point until)
+bool DocumentController::keepEveryEditBefore(Clock::time_point until)
 {
-    keepEveryEdit(until, true);
+    return keepEveryEdit(until, true);
 }
 
-void DocumentController::keepEveryEdit(Clock::time_point until, bool ending)
+bool DocumentController::keepEveryEdit(Clock::time_point until, bool ending)
 {
     // A comment, link or note being typed into a popover reaches its
     // document only as the popover closes: the forms are confirmed as their
@@ -173,13 +209,12 @@ void DocumentController::keepEveryEdit(Clock::time_point until, bool ending)
         stopReads();
         WordDocumentConverter::stopAll();
     }
-    // A copy autosave is writing would land over the one written here.
-    m_recovery->waitForDone(msecsUntil(until));
 
     auto round = std::make_shared<KeepingRound>();
-    round->folder = m_recovery->folder();
+    round->folder = m_recovery->shared();
     round->savesUnderWay = m_writesUnderWay;
     round->until = until;
+    round->held = m_writersHeld;
     std::vector<std::shared_ptr<Keeping>> keepings;
     const auto write = [&](std::shared_ptr<Keeping> keeping) {
         if (!keeping)
@@ -199,10 +234,9 @@ void DocumentController::keepEveryEdit(Clock::time_point until, bool ending)
         if (document && Clock::now() < until)
             write(keepingOf(*document));
     }
-    if (ending) {
-        for (const TypedWords& words : wordsTypedWhileOpening())
-            write(keepingOf(words));
-    }
+    const std::vector<TypedWords> typedWords = ending ? wordsTypedWhileOpening() : std::vector<TypedWords>();
+    for (const TypedWords& words : typedWords)
+        write(keepingOf(words));
     round->allStarted = true;
 
     const auto allDone = [&keepings] {
@@ -225,7 +259,20 @@ void DocumentController::keepEveryEdit(Clock::time_point until, bool ending)
             recordWrite(*keeping->document, keeping->path, *keeping->type, keeping->stamp,
                         keeping->changeCount);
     }
+    // A copy written ahead that was under way when the end came.
     m_recovery->waitForDone(msecsUntil(until));
+
+    bool everyEditKept = true;
+    for (const QPointer<OpenDocument>& document : m_documents) {
+        if (document && document->isEdited() &&
+            !m_recovery->holds(recoveryIdOf(*document), document->document().changeCount))
+            everyEditKept = false;
+    }
+    for (const TypedWords& words : typedWords) {
+        if (!words.text.trimmed().isEmpty() && !m_recovery->holds(words.recoveryId, words.version))
+            everyEditKept = false;
+    }
+    return everyEditKept;
 }
 
 void DocumentController::waitForSaves()

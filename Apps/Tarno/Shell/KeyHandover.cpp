@@ -185,6 +185,7 @@ bool KeyHandover::holdForContent(QObject* watched, const QEvent& event)
             }
         }
         waiting.keys.emplace_back(event.clone());
+        emit keyHeld(waiting.window);
         return true;
     }
     return false;

@@ -79,6 +79,10 @@ public:
     // when no window of the application is shown.
     QWindow* windowTakingKeys() const;
 
+signals:
+    // A key typed into `window` waits for its content (holdKeysFor).
+    void keyHeld(QWidget* window);
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 

@@ -2,8 +2,10 @@
 
 #include "Document/FormatLosses.h"
 #include "Editor/PagedDocumentView.h"
+#include "Shell/CopyAhead.h"
 #include "Shell/DocumentController.h"
 #include "Shell/DocumentWindow.h"
+#include "Shell/RecoveryCopies.h"
 
 #include <QFileInfo>
 
@@ -14,7 +16,8 @@ namespace tarno {
 OpenDocument::OpenDocument(DocumentController& controller, TarnoDocument document, QObject* parent)
     : QObject(parent), m_controller(controller),
       m_document(std::make_shared<TarnoDocument>(std::move(document))),
-      m_savedChangeCount(m_document->changeCount)
+      m_savedChangeCount(m_document->changeCount),
+      m_copyAhead(new CopyAhead([this] { m_controller.keepCopy(*this); }, controller.copyDelays(), this))
 {
 }
 
@@ -47,10 +50,11 @@ void OpenDocument::setUntitledNumber(int number)
     refreshWindow();
 }
 
-void OpenDocument::setRecovered(const QString& id, const QString& originalPath)
+void OpenDocument::setRecovered(const QString& id, const QString& originalPath, bool fileWritten)
 {
     m_recoveryId = id;
     m_recoveredFrom = originalPath;
+    m_recoveredFileWritten = fileWritten;
     // Nothing holds these edits but the copy: closing asks.
     m_savedChangeCount = m_document->changeCount - 1;
     refreshWindow();
@@ -69,6 +73,8 @@ QString OpenDocument::displayName() const
 
 void OpenDocument::changeCountChanged()
 {
+    if (isEdited())
+        m_copyAhead->edited();
     if (m_window)
         m_window->setWindowModified(isEdited());
 }
@@ -86,6 +92,9 @@ void OpenDocument::returnToSaved(qint64 changeCount)
     if (!m_recoveredFrom.isEmpty() && !m_fileWrittenHere)
         return;
     m_savedChangeCount = changeCount;
+    // The file holds the document as it is: a copy of edits since undone
+    // would offer them back.
+    m_controller.recoveryCopies().fileHolds(m_recoveryId, changeCount, false);
     changeCountChanged();
 }
 

@@ -19,6 +19,7 @@
 
 namespace tarno {
 
+class CopyAhead;
 class DocumentController;
 class DocumentWindow;
 
@@ -54,13 +55,23 @@ public:
     QString displayName() const;
 
     // The id of the recovery copy that holds this document's edits; empty
-    // while there is none.
+    // until one is needed (DocumentController::recoveryIdOf).
     const QString& recoveryId() const { return m_recoveryId; }
     void setRecoveryId(const QString& id) { m_recoveryId = id; }
     // A document opened from the recovery copy `id`, kept for the file at
-    // `originalPath`: it has no file of its own and counts as edited.
-    void setRecovered(const QString& id, const QString& originalPath);
+    // `originalPath`, which Tarno had written with some of the edits when
+    // `fileWritten`: it has no file of its own and counts as edited.
+    void setRecovered(const QString& id, const QString& originalPath, bool fileWritten);
     const QString& recoveredFrom() const { return m_recoveredFrom; }
+    // Tarno wrote the file the edits were made to: the one the document
+    // has, or the one its recovered edits were kept for.
+    bool originalFileWritten() const { return m_fileWrittenHere || m_recoveredFileWritten; }
+    // A copy of what was typed while the document was still coming in,
+    // which the document's own copy replaces once it is on disk.
+    const QString& supersededCopy() const { return m_supersededCopy; }
+    void setSupersededCopy(const QString& id) { m_supersededCopy = id; }
+    // When the document's recovery copy is due.
+    CopyAhead& copyAhead() const { return *m_copyAhead; }
 
     bool isEdited() const { return m_document->changeCount != m_savedChangeCount; }
     // Called by whoever changes the document's change count.
@@ -121,6 +132,9 @@ private:
     bool m_fileWrittenHere = false;
     QString m_recoveryId;
     QString m_recoveredFrom;
+    bool m_recoveredFileWritten = false;
+    QString m_supersededCopy;
+    CopyAhead* m_copyAhead;
     int m_questionsOpen = 0;
     quint64 m_fileChoice = 0;
 };

@@ -12,11 +12,14 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdint>
+#include <cstdlib>
 #include <fcntl.h>
 #include <optional>
 #include <poll.h>
 #include <pthread.h>
+#include <sched.h>
 #include <sys/eventfd.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <time.h>
 #include <unistd.h>
@@ -25,6 +28,8 @@ namespace tarno {
 namespace {
 
 constexpr std::array endingSignals{SIGTERM, SIGHUP};
+// The deadline thread's priority, where it may be raised.
+constexpr int deadlineNice = -10;
 using Clock = SessionEnd::Clock;
 
 // When the first ending signal came, in nanoseconds of the monotonic clock
@@ -32,6 +37,15 @@ using Clock = SessionEnd::Clock;
 // use what is safe in a signal handler.
 std::atomic<std::int64_t> signalTime{0};
 static_assert(std::atomic<std::int64_t>::is_always_lock_free);
+
+// The last resort: a timer of the system's that kills the process when the
+// orderly end and the deadline's own are both done, should neither thread
+// get to end it (a machine that gives the process no time). The handler
+// starts it, so it runs whatever the process's threads are doing. None
+// while `hardStopTimer` is null.
+std::atomic<timer_t> hardStopTimer{nullptr};
+std::atomic<std::int64_t> hardStopAfter{0}; // nanoseconds after the signal
+static_assert(std::atomic<timer_t>::is_always_lock_free);
 
 Clock::time_point timeOfSignal()
 {
@@ -69,7 +83,15 @@ extern "C" void noteEndingSignal(int number)
     timespec now{};
     ::clock_gettime(CLOCK_MONOTONIC, &now);
     std::int64_t none = 0;
-    signalTime.compare_exchange_strong(none, std::int64_t(now.tv_sec) * 1'000'000'000 + now.tv_nsec);
+    if (signalTime.compare_exchange_strong(none, std::int64_t(now.tv_sec) * 1'000'000'000 + now.tv_nsec)) {
+        if (const timer_t timer = hardStopTimer.load()) {
+            const std::int64_t after = hardStopAfter.load();
+            itimerspec due{};
+            due.it_value.tv_sec = time_t(after / 1'000'000'000);
+            due.it_value.tv_nsec = long(after % 1'000'000'000);
+            ::timer_settime(timer, 0, &due, nullptr);
+        }
+    }
     const char byte = char(number);
     // A full socket already holds a request nobody has read yet.
     [[maybe_unused]] ssize_t written = ::write(signalSockets()[0], &byte, 1);
@@ -111,14 +133,30 @@ void drain(int socket)
     }
 }
 
+std::int64_t nanoseconds(std::chrono::milliseconds time)
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(time).count();
+}
+
 } // namespace
 
 SessionEnd::SessionEnd(Deadline deadline, QObject* parent)
     : QObject(parent), m_deadline(std::move(deadline)), m_orderlyMs(m_deadline.orderly.count()),
       m_writesMs(m_deadline.writes.count())
 {
-    if (!m_deadline.endProcess)
+    if (!m_deadline.endProcess) {
         m_deadline.endProcess = endBySignal;
+        // Only a process that is to end by the signal ends by the timer.
+        sigevent kill{};
+        kill.sigev_notify = SIGEV_SIGNAL;
+        kill.sigev_signo = SIGKILL;
+        if (::timer_create(CLOCK_MONOTONIC, &kill, &m_hardStop) == 0) {
+            hardStopAfter = nanoseconds(m_deadline.orderly + m_deadline.writes);
+            hardStopTimer = m_hardStop;
+        } else {
+            m_hardStop = nullptr;
+        }
+    }
     // The deadline's own stop, since the next instance may come before this
     // one goes.
     m_stop = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
@@ -144,6 +182,11 @@ SessionEnd::~SessionEnd()
 {
     if (m_notifier)
         setHandlers(SIG_DFL);
+    if (m_hardStop) {
+        timer_t mine = m_hardStop;
+        hardStopTimer.compare_exchange_strong(mine, nullptr);
+        ::timer_delete(m_hardStop);
+    }
     if (m_deadlineThread.joinable()) {
         const std::uint64_t stop = 1;
         [[maybe_unused]] const ssize_t written = ::write(m_stop, &stop, sizeof stop);
@@ -157,6 +200,21 @@ void SessionEnd::setTimes(std::chrono::milliseconds orderly, std::chrono::millis
 {
     m_orderlyMs = orderly.count();
     m_writesMs = writes.count();
+    if (m_hardStop)
+        hardStopAfter = nanoseconds(orderly + writes);
+}
+
+void SessionEnd::watchOnly(std::function<void(int signal)> ended)
+{
+    m_deadline.endProcess = std::move(ended);
+    m_deadline.endChildren = {};
+    m_deadline.removeTemporaryFiles = {};
+    if (m_hardStop) {
+        timer_t mine = m_hardStop;
+        hardStopTimer.compare_exchange_strong(mine, nullptr);
+        ::timer_delete(m_hardStop);
+        m_hardStop = nullptr;
+    }
 }
 
 Clock::time_point SessionEnd::orderlyEnd() const
@@ -191,6 +249,12 @@ void SessionEnd::readSignals()
 
 void SessionEnd::watchDeadline()
 {
+    // When the deadline comes the machine may be short of processor time,
+    // and this thread's few steps must not wait behind the rest: it runs
+    // ahead of the process's other threads where the system lets a program
+    // ask for that (a process with the right to raise its priority). It
+    // sleeps until then, and its steps are short.
+    ::setpriority(PRIO_PROCESS, id_t(::gettid()), deadlineNice);
     // The handler runs on the other threads, so that this one's waits are
     // never cut short by it.
     sigset_t ending;
@@ -227,7 +291,7 @@ void SessionEnd::watchDeadline()
     }
     // The orderly end is late. A file half written would be lost with the
     // process, or left beside the document as a stray temporary one.
-    leaveNothingBehind(Clock::now() + std::chrono::milliseconds(m_writesMs.load()));
+    leaveNothingBehind(*due + std::chrono::milliseconds(m_writesMs.load()));
     m_deadline.endProcess(signal);
 }
 

@@ -13,10 +13,12 @@
 // orderly end a few seconds; when the process is still there after them, it
 // ends what the process started that would outlive it, lets the writes
 // already under way finish, for a moment more, removes the temporary files
-// and ends the process by the signal's own default action. It never touches
-// the documents: their texts belong to the main thread. Both paths together
-// end the process within orderly + writes of the signal, whatever the main
-// thread is doing.
+// and ends the process by the signal's own default action. It never touches the documents: their texts belong
+// to the main thread. Both paths together end the process within orderly + writes of the signal, whatever the
+// main thread is doing; should the machine give neither thread the time to, a timer of the system's, started
+// by the signal's handler, kills the process then. The recovery copies
+// written ahead, and the owner locks of the temporary files, leave the next
+// launch what it needs.
 //
 // One instance at a time owns the process's handlers for the two signals;
 // they go back to the defaults when it is destroyed, which also calls off
@@ -26,6 +28,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <ctime>
 #include <functional>
 #include <thread>
 
@@ -44,11 +47,12 @@ public:
     struct Deadline
     {
         // From the signal to the end of the orderly path.
-        std::chrono::milliseconds orderly{7000};
-        // Then, at most, for the writes under way. What is left of the ten
-        // seconds a session's end allows is for the system to take the
-        // process down.
-        std::chrono::milliseconds writes{1500};
+        std::chrono::milliseconds orderly{6500};
+        // Then, at most, for the writes under way. The process is gone 8.5
+        // seconds after the signal: the second left is for the system to
+        // take it down, which on a machine that gives it 2 % of a processor
+        // takes most of that second.
+        std::chrono::milliseconds writes{1000};
         // Whether a file is being written; called on the deadline's thread.
         std::function<bool()> writesUnderWay;
         // Ends the processes this one started that would outlive it; called
@@ -68,6 +72,11 @@ public:
     // Changes the two times of the deadline; any thread, before the
     // signal. For tests, whose process a loaded machine must not end.
     void setTimes(std::chrono::milliseconds orderly, std::chrono::milliseconds writes);
+    // For tests, which see the deadline come and go on: when it comes,
+    // `ended` is called in place of the steps that end the process (nothing
+    // is stopped or removed, and the system's timer is not used). Before the
+    // signal.
+    void watchOnly(std::function<void(int signal)> ended);
     // When the orderly end must be done: `orderly` after the signal came.
     // Meaningful once endRequested() was emitted.
     Clock::time_point orderlyEnd() const;
@@ -99,6 +108,10 @@ private:
     // Stops the deadline's thread.
     int m_stop = -1;
     std::thread m_deadlineThread;
+    // Kills the process once the orderly end and the writes have had their
+    // time, should neither path have ended it; none when endProcess is the
+    // caller's own.
+    timer_t m_hardStop = nullptr;
 };
 
 } // namespace tarno

@@ -7,6 +7,7 @@
 #include "Editor/RichTextEditorCoordinator.h"
 #include "FormatKit/OOXMLArchive.h"
 #include "FormatKit/TempFile.h"
+#include "Platform/ConversionFolder.h"
 #include "Platform/WordDocumentConverter.h"
 #include "Shell/AppIconView.h"
 #include "Shell/DefaultAppQuestion.h"
@@ -149,7 +150,13 @@ TarnoApp::TarnoApp(Preferences& preferences, const QString& recentsPath, QObject
     // every activation must be seen from the start.
     WindowOrder::shared();
     auto* popups = new PopupOwnership(this);
-    removeStaleTemporaryFiles = [] { OOXMLArchive::cleanUpStaleTempFiles(); };
+    removeStaleTemporaryFiles = [] {
+        OOXMLArchive::cleanUpStaleTempFiles();
+        // A Tarno killed while the office suite converted left its folder,
+        // with a copy of the document in it, and the suite perhaps still
+        // at work.
+        ConversionFolder::removeAbandoned();
+    };
     // The application ends with its last document window, or when the
     // welcome window is closed, but never while a window hands over to the
     // next (a file dialog or an open in progress may show nothing at all).
@@ -468,7 +475,7 @@ void TarnoApp::endSession()
     // the server brings in what it has.
     QGuiApplication::sync();
     QCoreApplication::processEvents(QEventLoop::AllEvents, pendingInputMs);
-    m_documents->keepEveryEditBefore(m_sessionEnd->orderlyEnd() - leavingTime);
+    m_keptEverything = m_documents->keepEveryEditBefore(m_sessionEnd->orderlyEnd() - leavingTime);
     leave();
 }
 

@@ -44,10 +44,11 @@ public:
     std::function<void()> removeStaleTemporaryFiles;
     // Opens the Help menu's pages; the desktop's browser when empty.
     std::function<void(const QUrl&)> openUrl;
-    // Ends the process once the session's end has kept every edit; leaves
-    // the event loop by default, at once: quit() would first ask each window
-    // to close, and an edited one kept aside would ask to be saved.
-    std::function<void()> leave = [] { QCoreApplication::exit(0); };
+    // Ends the process once the session's end has kept what it could;
+    // leaves the event loop by default, at once: quit() would first ask each
+    // window to close, and an edited one kept aside would ask to be saved.
+    // The status is 0 only when every edit is on disk.
+    std::function<void()> leave = [this] { QCoreApplication::exit(m_keptEverything ? 0 : 1); };
 
     // Runs the launch sequence; on the next turn of the event loop opens
     // `files`, or, with none, what "newWindowBehavior" asks for, and the
@@ -81,6 +82,9 @@ public:
     void endSession();
     // Whether the session's end is under way.
     bool isEnding() const { return m_ending; }
+    // Whether the session's end found every edit on disk, in its file or in
+    // a recovery copy.
+    bool keptEverything() const { return m_keptEverything; }
     SessionEnd& sessionEnd() const { return *m_sessionEnd; }
     // Once the session's end has left the event loop: ends the conversions,
     // waits a moment for the writes still under way and removes the
@@ -115,6 +119,7 @@ private:
     SessionEnd* m_sessionEnd = nullptr;
     // The session's end is under way: a second signal changes nothing.
     bool m_ending = false;
+    bool m_keptEverything = true;
     // How long the session's end lets input that was already waiting in.
     static constexpr int pendingInputMs = 200;
     // What the orderly end leaves itself after keeping the edits, to leave.

@@ -131,6 +131,9 @@ namespace {
 std::optional<QString> saveOnOwnFileSystem(const DocumentSnapshot& snapshot, const QString& folder,
                                            const char* options)
 {
+    // The snapshot's text is made a document of its own by a thread the
+    // child would not have: it is made here first.
+    (void)snapshot.fileWrapper(ContentType::plainText());
     int channel[2];
     if (pipe(channel) != 0)
         return std::nullopt;

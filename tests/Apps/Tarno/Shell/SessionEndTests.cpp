@@ -14,17 +14,21 @@
 #include "LongDocuments.h"
 #include "OtherProgram.h"
 #include "QtTestEnvironment.h"
+#include "Shell/CopyAhead.h"
 #include "Shell/RecoveryCopies.h"
 #include "Shell/SessionEnd.h"
 #include "SlowConverter.h"
+#include "Window/NoticeStrip.h"
 #include "Window/TarnoEditorActions.h"
 
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QTest>
 #include <QWindow>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <csignal>
@@ -39,10 +43,44 @@ using namespace tarno::test;
 
 namespace {
 
+using namespace std::chrono_literals;
+
 class SessionEnding : public ShellFixture
 {
 protected:
+    // Recovery copies fall due soon after a pause, so that a test need not
+    // wait seconds for them.
+    static constexpr CopyAhead::Delays quickCopies{150ms, 2000ms, 50ms, 500ms};
+
     DocumentWindow* openToType(const QString& path) { return test::openToType(*app, path); }
+
+    // The session's end is given `orderly` and `writes`, as a real one is
+    // given seconds; its deadline, should it come, is only watched: the
+    // process it would end is the tests'.
+    void endWithin(std::chrono::milliseconds orderly, std::chrono::milliseconds writes)
+    {
+        app->sessionEnd().setTimes(orderly, writes);
+        app->sessionEnd().watchOnly([](int) {});
+    }
+
+    // The user stops typing for a while: the copies due meanwhile are
+    // written.
+    void pause()
+    {
+        QTest::qWait(int(3 * quickCopies.pause.count()));
+        app->documents().recoveryCopies().waitForDone();
+        turns();
+    }
+
+    // Whether `words` are in a recovery copy; read without turning the
+    // event loop.
+    bool inACopy(const QString& words) const
+    {
+        const QList<RecoveryCopies::Copy> copies = app->documents().recoveryCopies().found();
+        return std::any_of(copies.begin(), copies.end(), [&words](const RecoveryCopies::Copy& copy) {
+            return savedText(copy.copyPath).contains(words);
+        });
+    }
 
     static QString savedText(const QString& path)
     {
@@ -82,12 +120,45 @@ protected:
         return QDir(QDir::tempPath()).entryList({QStringLiteral("tarno-doc-*")}, QDir::Dirs);
     }
 
+    // A Word 97-2004 letter and two long documents, a word typed into each:
+    // "Alpha", then "Bravo" and "Charlie" into the long ones, in front.
+    struct ThreeEdited
+    {
+        QString letter;
+        std::vector<std::pair<QString, QString>> typed;
+    };
+    // Opens and edits them; false when a window never took the keys.
+    bool editThree(ThreeEdited& edited)
+    {
+        edited.letter = file(QStringLiteral("letter.doc"), SlowConverter::wordDocument());
+        if (!openWordDocument(edited.letter, "As the suite read it.") ||
+            !typeIntoFocus(QStringLiteral("Alpha ")))
+            return false;
+        edited.typed = {{file(QStringLiteral("book.docx"), longDocx()), QStringLiteral("Bravo")},
+                        {file(QStringLiteral("essay.odt"), longOdt()), QStringLiteral("Charlie")}};
+        for (const auto& [path, word] : edited.typed) {
+            if (!openBeside(path) || !typeIntoFocus(word + QLatin1Char(' ')))
+                return false;
+        }
+        return true;
+    }
+    // Every word typed is in its document's file or recovery copy.
+    void expectEveryWordKept(const ThreeEdited& edited) const
+    {
+        EXPECT_TRUE(copyKeptFor(edited.letter).startsWith(QStringLiteral("Alpha As the suite read it.")));
+        for (const auto& [path, word] : edited.typed) {
+            SCOPED_TRACE(path.toStdString());
+            EXPECT_TRUE(savedText(path).startsWith(word + QStringLiteral(" Chapter 1")) ||
+                        copyKeptFor(path).startsWith(word + QStringLiteral(" Chapter 1")));
+        }
+    }
+
     // The text of the recovery copy kept for `path`; empty when there is none.
     QString copyKeptFor(const QString& path) const
     {
         const QString wanted = QFileInfo(path).canonicalFilePath();
         for (const RecoveryCopies::Copy& copy : app->documents().recoveryCopies().found()) {
-            if (QFileInfo(copy.originalPath).canonicalFilePath() == wanted)
+            if (QFileInfo(copy.note.originalPath).canonicalFilePath() == wanted)
                 return savedText(copy.copyPath);
         }
         return {};
@@ -118,7 +189,7 @@ TEST_F(SessionEnding, WordsTypedJustBeforeTheSignalAreKept)
         // A new document has no file: its words wait in a recovery copy.
         const QList<RecoveryCopies::Copy> copies = app->documents().recoveryCopies().found();
         ASSERT_EQ(copies.size(), 1);
-        EXPECT_TRUE(copies.front().originalPath.isEmpty());
+        EXPECT_TRUE(copies.front().note.originalPath.isEmpty());
         EXPECT_EQ(savedText(copies.front().copyPath), QStringLiteral("Typed in a new document"));
 
         // Nothing was closed, nothing asked: the next launch offers the copy.
@@ -236,18 +307,11 @@ TEST_F(SessionEnding, EveryEditedDocumentIsKeptRecoveryCopiesFirst)
 {
     bool left = false;
     start().leave = [&] { left = true; };
-    const QString letter = file(QStringLiteral("letter.doc"), SlowConverter::wordDocument());
-    ASSERT_TRUE(openWordDocument(letter, "As the suite read it."));
-    ASSERT_TRUE(typeIntoFocus(QStringLiteral("Alpha ")));
+    // Nothing is copied ahead: every copy is the end's own.
+    app->documents().setCopyDelays({1h, 1h, 1h, 1h});
+    ThreeEdited edited;
+    ASSERT_TRUE(editThree(edited));
     SlowConverter saving(QByteArray(), true);
-    const QString book = file(QStringLiteral("book.docx"), longDocx());
-    const QString essay = file(QStringLiteral("essay.odt"), longOdt());
-    const std::pair<QString, QString> typed[] = {{book, QStringLiteral("Bravo")},
-                                                 {essay, QStringLiteral("Charlie")}};
-    for (const auto& [path, word] : typed) {
-        ASSERT_TRUE(openBeside(path));
-        ASSERT_TRUE(typeIntoFocus(word + QLatin1Char(' ')));
-    }
     // The suite answers once a copy of each document is there.
     const QDir recovery(dir.filePath(QStringLiteral("Recovery")));
     std::thread suite([&] {
@@ -264,12 +328,7 @@ TEST_F(SessionEnding, EveryEditedDocumentIsKeptRecoveryCopiesFirst)
 
     EXPECT_TRUE(saving.ended());
     EXPECT_EQ(conversionFolders(), QStringList());
-    EXPECT_TRUE(copyKeptFor(letter).startsWith(QStringLiteral("Alpha As the suite read it.")));
-    for (const auto& [path, word] : typed) {
-        SCOPED_TRACE(path.toStdString());
-        EXPECT_TRUE(savedText(path).startsWith(word + QStringLiteral(" Chapter 1")) ||
-                    copyKeptFor(path).startsWith(word + QStringLiteral(" Chapter 1")));
-    }
+    expectEveryWordKept(edited);
     // Each copy left, and only those, comes back at the next launch.
     const QList<RecoveryCopies::Copy> copies = app->documents().recoveryCopies().found();
     app.reset();
@@ -283,6 +342,153 @@ TEST_F(SessionEnding, EveryEditedDocumentIsKeptRecoveryCopiesFirst)
     EXPECT_TRUE(titles.contains(QStringLiteral("letter (Recovered)[*]")));
 }
 
+// Three documents are edited, a Word 97-2004 document and two long ones, and
+// left for a moment; then the session ends on a machine that gives Tarno no
+// time to write anything (a switch holds the writers back). Every word is
+// still in its file or in the recovery copy written during the pause, which
+// the next launch offers, and the exit says so.
+TEST_F(SessionEnding, EveryWordLeftForAPauseIsKeptWhenTheEndGetsNoTime)
+{
+    bool left = false;
+    start().leave = [&] { left = true; };
+    app->documents().setCopyDelays(quickCopies);
+    endWithin(3s, 1s);
+    ThreeEdited edited;
+    ASSERT_TRUE(editThree(edited));
+    pause();
+
+    app->documents().holdWritersAtSessionEnd(true);
+    ::kill(::getpid(), SIGTERM);
+    ASSERT_TRUE(waitFor([&] { return left; }));
+    app->documents().holdWritersAtSessionEnd(false);
+
+    expectEveryWordKept(edited);
+    EXPECT_TRUE(app->keptEverything());
+}
+
+// Words typed just before a session's end that gets no time to write them
+// are lost, and the exit does not claim otherwise.
+TEST_F(SessionEnding, TheExitSaysSoWhenAnEditCouldNotBeKept)
+{
+    bool left = false;
+    start().leave = [&] { left = true; };
+    endWithin(2s, 1s);
+    DocumentWindow* untitled = app->documents().newDocument();
+    ASSERT_TRUE(waitFor([&] { return QGuiApplication::focusWindow() == untitled->windowHandle(); }));
+    ASSERT_TRUE(typeIntoFocus(QStringLiteral("Typed at the last moment")));
+
+    app->documents().holdWritersAtSessionEnd(true);
+    ::kill(::getpid(), SIGTERM);
+    ASSERT_TRUE(waitFor([&] { return left; }));
+    app->documents().holdWritersAtSessionEnd(false);
+
+    EXPECT_FALSE(inACopy(QStringLiteral("Typed at the last moment")));
+    EXPECT_FALSE(app->keptEverything());
+}
+
+// The main thread is held past the deadline (another window's long layout,
+// say) when the session ends: the deadline ends the process without it.
+// What was typed into a new document, and into the window of a file still
+// being opened, was copied during the pause before, and is kept.
+TEST_F(SessionEnding, WordsTypedBeforeAPauseAreKeptWhileTheMainThreadIsHeldPastTheDeadline)
+{
+    bool left = false;
+    start().leave = [&] { left = true; };
+    app->documents().setCopyDelays(quickCopies);
+    std::atomic<int> endedBy{0};
+    app->sessionEnd().setTimes(1000ms, 500ms);
+    app->sessionEnd().watchOnly([&endedBy](int signal) { endedBy = signal; });
+    DocumentWindow* untitled = app->documents().newDocument();
+    ASSERT_TRUE(waitFor([&] { return QGuiApplication::focusWindow() == untitled->windowHandle(); }));
+    ASSERT_TRUE(typeIntoFocus(QStringLiteral("Typed in a new document")));
+    // The suite converts the letter for as long as the test runs.
+    SlowConverter converting(bytesOf(docxtest::packageWithBody("<w:p/>")));
+    app->documents().openFiles({file(QStringLiteral("letter.doc"), SlowConverter::wordDocument())});
+    ASSERT_TRUE(waitFor([&] {
+        const QWindow* focus = QGuiApplication::focusWindow();
+        return converting.started() && focus && focus != untitled->windowHandle();
+    }));
+    ASSERT_TRUE(typeIntoFocus(QStringLiteral("Typed while it opens")));
+    pause();
+
+    ::kill(::getpid(), SIGTERM);
+    // Held: this thread does not come back to its event loop until the
+    // deadline has ended the process.
+    for (int k = 0; k < 3000 && !endedBy; ++k)
+        std::this_thread::sleep_for(10ms);
+
+    EXPECT_EQ(endedBy, SIGTERM);
+    EXPECT_TRUE(inACopy(QStringLiteral("Typed in a new document")));
+    EXPECT_TRUE(inACopy(QStringLiteral("Typed while it opens")));
+    converting.release();
+    ASSERT_TRUE(waitFor([&] { return left; }));
+}
+
+// A save was under way when the session ended, and finished only as the
+// process went, with nothing left to run on the main thread: the recovery
+// copy of the same edits goes with it, and is not offered again.
+TEST_F(SessionEnding, NoCopyOutlivesASaveThatFinishedFirst)
+{
+    bool left = false;
+    start().leave = [&] { left = true; };
+    app->documents().setCopyDelays(quickCopies);
+    endWithin(2s, 1s);
+    const Bytes docx = docxtest::packageWithBody(R"(<w:p><w:r><w:t>First line</w:t></w:r></w:p>)");
+    const QString notes = file(QStringLiteral("notes.docx"), bytesOf(docx));
+    DocumentWindow* window = openToType(notes);
+    ASSERT_TRUE(window);
+    ASSERT_TRUE(typeIntoFocus(QStringLiteral("Saved words ")));
+    pause();
+    app->documents().holdSaves(true);
+    app->documents().saveFromMenu(window);
+
+    ::kill(::getpid(), SIGTERM);
+    ASSERT_TRUE(waitFor([&] { return left; }));
+    app->documents().holdSaves(false);
+    const std::function<bool()> writing = app->documents().writesUnderWay();
+    for (int k = 0; k < 3000 && writing(); ++k)
+        std::this_thread::sleep_for(10ms);
+
+    EXPECT_EQ(savedText(notes), QStringLiteral("Saved words First line"));
+    EXPECT_EQ(app->documents().recoveryCopies().found().size(), 0);
+}
+
+// Tarno wrote a file, and the edits made after that save could only be
+// kept in a recovery copy (a plain text file made bold, which a save in
+// place would lose). The next launch offers them, and does not say the file
+// was not changed.
+TEST_F(SessionEnding, ACopyOfEditsAfterASaveSaysTheFileHoldsTheSave)
+{
+    start().leave = [] {};
+    const QString notes = file(QStringLiteral("notes.txt"), "First line\n");
+    DocumentWindow* window = openToType(notes);
+    ASSERT_TRUE(window);
+    ASSERT_TRUE(typeIntoFocus(QStringLiteral("Saved ")));
+    app->documents().saveFromMenu(window);
+    ASSERT_TRUE(waitFor([&] { return !window->isWindowModified(); }));
+    press(Qt::Key_A, Qt::ControlModifier);
+    press(Qt::Key_B, Qt::ControlModifier);
+    ASSERT_TRUE(window->isWindowModified());
+
+    ::kill(::getpid(), SIGTERM);
+    ASSERT_TRUE(waitFor([&] { return app->isEnding(); }));
+    turns();
+
+    app.reset();
+    start().launch({});
+    DocumentWindow* recovered = nullptr;
+    ASSERT_TRUE(waitFor([&] {
+        const auto windows = visibleWindows<DocumentWindow>();
+        recovered = windows.isEmpty() ? nullptr : windows.front();
+        return recovered && recovered->findChild<NoticeStrip*>(QStringLiteral("recoveredNotice"));
+    }));
+    const QString said =
+        recovered->findChild<NoticeStrip*>(QStringLiteral("recoveredNotice"))->detailLabel().text();
+    EXPECT_FALSE(said.contains(QStringLiteral("The file itself was not changed"))) << said.toStdString();
+    EXPECT_TRUE(said.contains(QStringLiteral("\u201cnotes.txt\u201d")));
+    EXPECT_EQ(savedText(notes), QStringLiteral("Saved First line\n"));
+}
+
 // The suite is writing a Word 97-2004 document when the session ends: the
 // words are kept in a recovery copy, the conversion ends, and its temporary
 // folder, which holds a copy of the words, goes with it. The file is left as
@@ -293,7 +499,7 @@ TEST_F(SessionEnding, AWordDocumentBeingWrittenIsKeptAndItsConversionEnds)
     start().leave = [&] { left = true; };
     // The suite is given the time a session's end leaves it, and never
     // finishes.
-    app->sessionEnd().setTimes(std::chrono::seconds(4), std::chrono::milliseconds(1500));
+    endWithin(4s, 1500ms);
     const QString letter = file(QStringLiteral("letter.doc"), SlowConverter::wordDocument());
     DocumentWindow* window = openWordDocument(letter, "As the suite read it.");
     ASSERT_TRUE(window);
@@ -369,6 +575,9 @@ class LaunchedApplication : public ::testing::Test
 protected:
     void SetUp() override
     {
+        // The application's temporary folder is this binary's, whose sweeps
+        // at launch touch nothing of anyone else's.
+        (void)userFolders();
         m_chosen = qEnvironmentVariableIsSet("TARNO_BINARY");
         if (!m_chosen)
             qputenv("TARNO_BINARY", QByteArrayLiteral(TARNO_APP_DIR "/tarno"));
@@ -377,6 +586,26 @@ protected:
     {
         if (!m_chosen)
             qunsetenv("TARNO_BINARY");
+    }
+
+    // A temporary folder of the application's own, in its home, named to it
+    // by `environment` with what else that gives it.
+    struct Temporary
+    {
+        QString folder;
+        QProcessEnvironment environment;
+
+        QStringList entries(const QString& pattern = QStringLiteral("*")) const
+        {
+            return QDir(folder).entryList({pattern}, QDir::AllEntries | QDir::NoDotAndDotDot);
+        }
+    };
+    static Temporary temporaryIn(const LaunchHome& home, QProcessEnvironment environment = {})
+    {
+        Temporary temporary{QDir(home.folder()).filePath(QStringLiteral("tmp")), std::move(environment)};
+        QDir().mkpath(temporary.folder);
+        temporary.environment.insert(QStringLiteral("TMPDIR"), temporary.folder);
+        return temporary;
     }
 
     // Well beyond the application's own bound on its end, and far short of
@@ -411,12 +640,10 @@ TEST_F(LaunchedApplication, AConversionUnderWayEndsWithTheApplicationWhileItsMai
 {
     SlowConverter converter(bytesOf(docxtest::packageWithBody("<w:p/>")));
     LaunchHome home(QStringLiteral("letter.doc"), SlowConverter::wordDocument());
-    const QString temporary = QDir(home.folder()).filePath(QStringLiteral("tmp"));
-    QDir().mkpath(temporary);
     QProcessEnvironment held;
     held.insert(QStringLiteral("TARNO_TEST_BLOCK_MAIN_THREAD"), QStringLiteral("600"));
-    held.insert(QStringLiteral("TMPDIR"), temporary);
-    LaunchedTarno tarno(home.folder(), home.file(), held);
+    const Temporary temporary = temporaryIn(home, held);
+    LaunchedTarno tarno(home.folder(), home.file(), temporary.environment);
     ASSERT_GE(tarno.waitForSaying("tarno: main thread blocked", endMs), 0);
     ASSERT_TRUE(QTest::qWaitFor([&] { return converter.started(); }, endMs));
 
@@ -424,7 +651,33 @@ TEST_F(LaunchedApplication, AConversionUnderWayEndsWithTheApplicationWhileItsMai
 
     ASSERT_TRUE(tarno.waitForEnd(endMs));
     EXPECT_TRUE(converter.ended());
-    EXPECT_EQ(QDir(temporary).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+    EXPECT_EQ(temporary.entries(), QStringList());
+}
+
+// A Tarno killed while the office suite converted a Word 97-2004 file
+// leaves the conversion's folder, which holds a copy of the document, and
+// the suite at work in a session of its own. The next launch removes both.
+TEST_F(LaunchedApplication, AConversionLeftByAKilledTarnoGoesAtTheNextLaunch)
+{
+    SlowConverter converter(bytesOf(docxtest::packageWithBody("<w:p/>")));
+    LaunchHome home(QStringLiteral("letter.doc"), SlowConverter::wordDocument());
+    const Temporary temporary = temporaryIn(home);
+    const auto folders = [&temporary] { return temporary.entries(QStringLiteral("tarno-doc-*")); };
+    {
+        LaunchedTarno killed(home.folder(), home.file(), temporary.environment);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return converter.started(); }, endMs));
+    } // killed as `kill -9` kills
+    ASSERT_EQ(folders().size(), 1);
+    ASSERT_TRUE(converter.running());
+    // A folder is taken for one left behind only once it is a moment old.
+    QTest::qWait(2500);
+
+    const QString notes = QDir(home.folder()).filePath(QStringLiteral("home/notes.md"));
+    QFile(notes).open(QIODevice::WriteOnly);
+    LaunchedTarno next(home.folder(), notes, temporary.environment);
+
+    EXPECT_TRUE(QTest::qWaitFor([&] { return folders().isEmpty(); }, endMs));
+    EXPECT_TRUE(converter.ended());
 }
 
 // The temporary copy of a long file being opened goes with the application
@@ -432,14 +685,9 @@ TEST_F(LaunchedApplication, AConversionUnderWayEndsWithTheApplicationWhileItsMai
 TEST_F(LaunchedApplication, TheTemporaryCopyOfAFileBeingOpenedGoesWithTheApplication)
 {
     LaunchHome home(QStringLiteral("essay.odt"), longOdt());
-    const QString temporary = QDir(home.folder()).filePath(QStringLiteral("tmp"));
-    QDir().mkpath(temporary);
-    QProcessEnvironment environment;
-    environment.insert(QStringLiteral("TMPDIR"), temporary);
-    const auto copies = [&temporary] {
-        return QDir(temporary).entryList({QStringLiteral("tarno-ooxml-*")}, QDir::Files);
-    };
-    LaunchedTarno tarno(home.folder(), home.file(), environment);
+    const Temporary temporary = temporaryIn(home);
+    const auto copies = [&temporary] { return temporary.entries(QStringLiteral("tarno-ooxml-*")); };
+    LaunchedTarno tarno(home.folder(), home.file(), temporary.environment);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !copies().isEmpty(); }, endMs));
 
     ::kill(pid_t(tarno.processId()), SIGTERM);

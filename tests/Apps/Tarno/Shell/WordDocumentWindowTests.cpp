@@ -157,7 +157,7 @@ TEST_F(WordDocumentWindow, WordsTypedWhileItOpensAreKeptWhenTheSessionEnds)
     EXPECT_TRUE(converter.ended());
     const QList<RecoveryCopies::Copy> copies = app->documents().recoveryCopies().found();
     ASSERT_EQ(copies.size(), 1);
-    EXPECT_EQ(QFileInfo(copies.front().originalPath).fileName(), QStringLiteral("letter.doc"));
+    EXPECT_EQ(QFileInfo(copies.front().note.originalPath).fileName(), QStringLiteral("letter.doc"));
     app.reset();
     start().launch({});
     ASSERT_TRUE(waitFor([] { return visibleWindows<DocumentWindow>().size() == 1; }));
