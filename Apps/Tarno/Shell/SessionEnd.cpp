@@ -13,6 +13,7 @@
 #include <csignal>
 #include <cstdint>
 #include <cstdlib>
+#include <dirent.h>
 #include <fcntl.h>
 #include <optional>
 #include <poll.h>
@@ -28,8 +29,10 @@ namespace tarno {
 namespace {
 
 constexpr std::array endingSignals{SIGTERM, SIGHUP};
-// The deadline thread's priority, where it may be raised.
-constexpr int deadlineNice = -10;
+// The deadline thread's priority, where it may be raised, and how far the
+// end's own work stays behind it.
+constexpr int deadlineNice = -15;
+constexpr int endsWorkBehindDeadline = 5;
 using Clock = SessionEnd::Clock;
 
 // When the first ending signal came, in nanoseconds of the monotonic clock
@@ -124,6 +127,34 @@ void endBySignal(int number)
     pthread_sigmask(SIG_UNBLOCK, &only, nullptr);
     ::raise(number);
     ::_exit(128 + number);
+}
+
+// Once the end has come, its own work (the snapshots on the main thread,
+// the copies' and saves' writers) competes with whatever else the machine
+// runs, and loses to a few busy programs on a starved one. Every thread is
+// raised above them, behind this one, where the system lets a program ask
+// for that; threads started later inherit it from those that start them.
+void raiseTheEndsWork()
+{
+    errno = 0;
+    const int own = ::getpriority(PRIO_PROCESS, id_t(::gettid()));
+    const int raised = own + endsWorkBehindDeadline;
+    if (errno != 0 || raised >= 0)
+        return;
+    DIR* tasks = ::opendir("/proc/self/task");
+    if (!tasks)
+        return;
+    while (const dirent* task = ::readdir(tasks)) {
+        char* end = nullptr;
+        const long id = std::strtol(task->d_name, &end, 10);
+        if (end == task->d_name || *end != '\0' || id == ::gettid())
+            continue;
+        errno = 0;
+        const int was = ::getpriority(PRIO_PROCESS, id_t(id));
+        if (errno == 0 && was > raised)
+            ::setpriority(PRIO_PROCESS, id_t(id), raised);
+    }
+    ::closedir(tasks);
 }
 
 void drain(int socket)
@@ -283,6 +314,7 @@ void SessionEnd::watchDeadline()
             if (count > 0 && !due) {
                 signal = bytes[0];
                 due = orderlyEnd();
+                raiseTheEndsWork();
             }
             continue;
         }

@@ -34,6 +34,7 @@
 #include <csignal>
 #include <functional>
 #include <string>
+#include <sys/resource.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -564,6 +565,46 @@ TEST(SessionEndDeadline, AnEndThatCameInTimeCallsItOff)
         turns();
     }
     EXPECT_FALSE(ended);
+}
+
+// On a machine whose processor a few busy programs hold, the end's own work
+// runs ahead of them, where the system lets a program ask for that: the
+// main thread, the threads already there, and those started from then on.
+TEST(SessionEndDeadline, TheEndsWorkRunsAheadOfTheMachinesOtherWork)
+{
+    using namespace std::chrono_literals;
+    const auto niceOf = [](pid_t thread) { return ::getpriority(PRIO_PROCESS, id_t(thread)); };
+    std::atomic<bool> permitted{false};
+    std::thread([&] { permitted = ::setpriority(PRIO_PROCESS, id_t(::gettid()), -15) == 0; }).join();
+    if (!permitted)
+        GTEST_SKIP() << "this process may not raise its threads' priority";
+    std::atomic<pid_t> worker{0};
+    std::atomic<bool> done{false};
+    std::thread working([&] {
+        worker = ::gettid();
+        while (!done)
+            std::this_thread::sleep_for(5ms);
+    });
+    while (!worker)
+        std::this_thread::sleep_for(1ms);
+    {
+        SessionEnd::Deadline deadline;
+        deadline.orderly = 60s;
+        deadline.endProcess = [](int) {};
+        SessionEnd end(std::move(deadline));
+        ASSERT_EQ(niceOf(::gettid()), 0);
+
+        ::kill(::getpid(), SIGTERM);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return niceOf(worker) < 0 && niceOf(::gettid()) < 0; }, 5000));
+        std::atomic<int> started{1};
+        std::thread([&] { started = niceOf(::gettid()); }).join();
+        EXPECT_LT(started, 0);
+        turns();
+    }
+    done = true;
+    working.join();
+    // The rest of this process's tests run as before.
+    ::setpriority(PRIO_PROCESS, id_t(::gettid()), 0);
 }
 
 namespace {
