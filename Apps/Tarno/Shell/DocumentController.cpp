@@ -1,5 +1,4 @@
 #include "Shell/DocumentController.h"
-#include "Shell/DocumentControllerOpened.h"
 
 #include "Commands/WindowOrder.h"
 #include "Document/DialogFolder.h"
@@ -11,6 +10,7 @@
 #include "Document/Text/TextLoading.h"
 #include "Document/WorkerThreads.h"
 #include "Platform/ContentType.h"
+#include "Shell/DocumentControllerOpened.h"
 #include "Shell/DocumentWindow.h"
 #include "Shell/KeyHandover.h"
 #include "Shell/OpenDialog.h"
@@ -29,7 +29,6 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
-#include <QTextCursor>
 #include <QThread>
 #include <QTimer>
 

@@ -362,8 +362,8 @@ void DocumentController::recordWrite(OpenDocument& document, const QString& path
     saved.openedAsText = false;
     document.setFile(absolute(path), type, stamp);
     document.markSaved(changeCount);
-    // The file now holds the edits the copy kept, and perhaps later ones.
-    m_recovery->fileHolds(recoveryIdOf(document), changeCount, true);
+    // The writer has told the copies that the file holds these edits, on
+    // its own thread; the copy of words typed while it opened goes now.
     m_recovery->discard(document.supersededCopy());
     document.setSupersededCopy({});
     remember(document.filePath());
